@@ -1,0 +1,40 @@
+// The character generator: ROM patterns for the JIS rows and RAM for the 188 user codes.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Header bytes 0x02, 0x02 and 32 bytes (two a row) for a 16 x 16 code; 0x02, 0x01 and 16 bytes
+// (one a row) for a half-width code of rows 0x29-0x2B.
+void cg_read_pattern(uint16_t code, uint8_t* buffer);
+// Stores bytes 2-33 as the pattern of a user code; other codes change nothing.
+void cg_define_char(uint16_t code, const uint8_t* buffer);
+
+// The machine's side.
+enum { CG_USER_CODES = 188, CG_STATE_BYTES = CG_USER_CODES * 34 };
+
+// Builds the ROM from the installed JIS bitmap fonts; -1 with a message naming the Debian
+// packages to install when they are missing.
+int cg_rom_from_fonts(std::string* err);
+// Takes the ROM from a 288,768-byte dump of a real machine's font ROM; -1 with a message.
+int cg_rom_from_dump(const char* path, std::string* err);
+// Without the extension rows 0x79-0x7C every byte of their patterns reads 0xFF.
+void cg_set_ext_rows(bool present);
+
+// Pattern for drawing: a full-width code gives 32 bytes (two a row) and *half = false; a
+// half-width double-byte code 16 bytes (one a row) and *half = true. User codes come from RAM.
+const uint8_t* cg_glyph(uint16_t jis, bool* half);
+// 8 x 16 pattern (16 bytes) of a single-byte code.
+const uint8_t* cg_ank(uint8_t code);
+
+bool cg_is_user_code(uint16_t code);
+int cg_user_index(uint16_t code);  // 0-187, or -1
+
+// The user rows in the layout of the headless `cg` output and of the state file.
+void cg_user_dump(uint8_t out[CG_STATE_BYTES]);
+// Loads the user rows from a state file; a missing file leaves them blank. -1 with a message.
+int cg_state_load(const char* path, std::string* err);
+// Writes the state file atomically (temporary file, then rename). -1 on failure.
+int cg_state_save(const char* path);
+// Set by every change of a user code, cleared when the state was written.
+extern bool CgUserChanged;
+void cg_power_on();  // user rows blank

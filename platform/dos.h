@@ -1,0 +1,43 @@
+// Drives and files: drive letters over host directories, DOS paths, the directory search.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Drive queries.
+int probe_last_drive();                       // letter of the highest drive, 0x40 when none
+int get_current_dir(char* buffer, int size);  // "X:\PATH"; 0, or -1 (nothing written) if too long
+
+// Files. Paths are the machine's: "MYSET.FNT", "A:\FONTS\MYSET.FNT", "..\X.FNT". A path that
+// leaves its drive, or names no valid DOS file, fails as a missing file would.
+int dos_open(const char* path);                            // for reading; a handle, or -1
+int dos_create(const char* path);                          // for writing, emptied; a handle, or -1
+int dos_read(int handle, void* buffer, int bytes);         // bytes read, -1 on error
+int dos_write(int handle, const void* buffer, int bytes);  // bytes written, -1 on error
+int dos_close(int handle);                         // 0, or -1 when the data could not be flushed
+int dos_rename(const char* from, const char* to);  // replaces an existing target; 0 or -1
+int dos_delete(const char* path);                  // 0 or -1
+
+// The directory search.
+enum {
+  DOS_ATTR_READONLY = 0x01,
+  DOS_ATTR_HIDDEN = 0x02,
+  DOS_ATTR_SYSTEM = 0x04,
+  DOS_ATTR_DIRECTORY = 0x10,
+  DOS_ATTR_ARCHIVE = 0x20,
+};
+struct DosFind {
+  char name[13];  // 8.3 name in upper case, "NAME.EXT" or "NAME"
+  uint8_t attr;
+  int search;  // the machine's search in progress
+};
+// Pattern "X:\DIR\*." or "X:\DIR\*.FNT" and the like; attr selects hidden, system and
+// directory entries besides ordinary files. 0 and the first entry, or -1 when none.
+int dos_find_first(const char* pattern, int attr, DosFind* find);
+int dos_find_next(DosFind* find);
+
+// The machine's side.
+int dos_map_drive(char letter, const std::string& host_dir, std::string* err);
+int dos_set_current(const std::string& path, std::string* err);  // "X:\PATH"
+// The host path of a machine path, or -1. With for_create the last component need not exist.
+int dos_resolve(const char* path, bool for_create, std::string* host);
+void dos_power_on();  // no drives

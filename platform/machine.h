@@ -1,0 +1,35 @@
+// Power-on, the poll that every input service goes through, and the end of a run.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MachineOptions {
+  std::string headless_script;                       // --headless SCRIPT; empty: the window
+  std::vector<std::pair<char, std::string>> drives;  // --drive X=DIR, in the order given
+  std::string cwd;           // --cwd X:\PATH; empty: the root of the lowest mapped drive
+  bool no_mouse = false;     // --no-mouse
+  bool no_ext_rows = false;  // --no-ext-rows
+  std::string font_rom;      // --font-rom FILE; empty: built from the installed fonts
+  std::string cg_state;      // --cg-state FILE; empty: none (headless) or the default (window)
+  std::vector<std::string> program_args;  // what the program receives after its name
+};
+
+// Parses the machine options; 0 on success, -1 with a one-line message in err.
+int machine_parse_options(int argc, char** argv, MachineOptions* o, std::string* err);
+
+// Builds the machine from the options: the character generator's ROM, the drives, the current
+// directory, the user rows. 0 on success; -1 with a message in err and the exit status in
+// status (1: fonts missing, 2: a bad option value).
+int machine_power_on(const MachineOptions& o, std::string* err, int* status);
+
+// Every ms_get_state and kb_poll lands here: writes the user rows back when they changed,
+// then lets the front end take its input.
+void machine_poll();
+uint64_t machine_poll_count();
+
+// The character-generator state file in use, empty when none.
+extern std::string MachineCgStatePath;
+
+// Writes the state file if the user rows changed since it was last written.
+void machine_save_cg_state();

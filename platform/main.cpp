@@ -1,0 +1,57 @@
+// mikeron: the editor on our emulated PC-98. Parses the machine options, powers the machine on,
+// starts a front end and hands the program its own arguments.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "platform/fe_headless.h"
+#include "platform/fe_window.h"
+#include "platform/machine.h"
+
+static std::string default_cg_state_path() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string dir;
+  if (state && *state) {
+    dir = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return std::string();
+    dir = std::string(home) + "/.local/state";
+  }
+  return dir + "/mikeron/cg-state";
+}
+
+int main(int argc, char** argv) {
+  MachineOptions o;
+  std::string err;
+  if (machine_parse_options(argc, argv, &o, &err) != 0) {
+    std::fprintf(stderr, "mikeron: %s\n", err.c_str());
+    return 2;
+  }
+  bool headless = !o.headless_script.empty();
+  if (headless && fe_headless_load(o.headless_script.c_str(), &err) != 0) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 2;
+  }
+  if (!headless && o.cg_state.empty()) o.cg_state = default_cg_state_path();
+  int status = 0;
+  if (machine_power_on(o, &err, &status) != 0) {
+    std::fprintf(stderr, "mikeron: %s\n", err.c_str());
+    return status;
+  }
+  if (headless) {
+    fe_headless_start();
+  } else if (fe_window_start(&err) != 0) {
+    std::fprintf(stderr, "mikeron: %s\n", err.c_str());
+    return 1;
+  }
+  // The program sees its own name and its own arguments only, as a DOS program would.
+  std::vector<char*> args;
+  static char name[] = "MIKERON.EXE";
+  args.push_back(name);
+  for (auto& a : o.program_args) args.push_back(a.data());
+  args.push_back(nullptr);
+  mikeron_main(int(args.size()) - 1, args.data());
+}

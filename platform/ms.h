@@ -1,0 +1,32 @@
+// The mouse: position, two buttons, a range, and a pointer that the machine draws itself.
+#pragma once
+#include <cstdint>
+
+int ms_reset();  // nonzero when a mouse is present
+void ms_show();  // one show undoes any number of hides
+void ms_hide();
+void ms_get_state(int16_t* x, int16_t* y, int16_t* left, int16_t* right);  // one poll
+void ms_set_pos(int x, int y);
+void ms_set_range(int x1, int y1, int x2, int y2);  // corners in any order
+void ms_set_cursor(int n);
+
+// The machine's side.
+struct MouseState {
+  bool present;
+  int x, y;            // pointer, graphics pixels, always inside the range
+  bool left, right;    // buttons as the program sees them
+  bool shown;          // the pointer is drawn
+  int x1, y1, x2, y2;  // range, x1 <= x2 and y1 <= y2
+  // Button changes wait here so that a press and its release between two polls are seen at
+  // two polls: each poll takes at most one change.
+  struct Change {
+    uint8_t button;
+    bool down;
+  } queue[64];
+  int head, count;
+};
+extern MouseState Ms;
+
+void ms_power_on(bool present);
+void ms_host_move(int x, int y);             // clamped to the range
+void ms_host_button(int button, bool down);  // 0 left, 1 right; queued

@@ -1,0 +1,94 @@
+// The machine options of the command line; the rest goes to the program.
+#include <cstring>
+
+#include "platform/machine.h"
+
+// Takes the value of an option given as "--name VALUE" or "--name=VALUE".
+static bool option_value(int argc, char** argv, int* i, const char* name, std::string* value,
+                         std::string* err, bool* matched) {
+  size_t n = std::strlen(name);
+  const char* a = argv[*i];
+  *matched = false;
+  if (std::strncmp(a, name, n) != 0) return true;
+  if (a[n] == '=') {
+    *matched = true;
+    *value = a + n + 1;
+  } else if (a[n] == 0) {
+    *matched = true;
+    if (*i + 1 >= argc) {
+      *err = std::string(name) + " needs a value";
+      return false;
+    }
+    *value = argv[++*i];
+  } else {
+    return true;
+  }
+  if (value->empty()) {
+    *err = std::string(name) + " needs a value";
+    return false;
+  }
+  return true;
+}
+
+int machine_parse_options(int argc, char** argv, MachineOptions* o, std::string* err) {
+  bool options_done = false;
+  for (int i = 1; i < argc; i++) {
+    const char* a = argv[i];
+    if (options_done || a[0] != '-' || a[1] == 0) {
+      o->program_args.push_back(a);
+      continue;
+    }
+    if (std::strcmp(a, "--") == 0) {
+      options_done = true;
+      continue;
+    }
+    if (std::strcmp(a, "--no-mouse") == 0) {
+      o->no_mouse = true;
+      continue;
+    }
+    if (std::strcmp(a, "--no-ext-rows") == 0) {
+      o->no_ext_rows = true;
+      continue;
+    }
+    std::string v;
+    bool m;
+    if (!option_value(argc, argv, &i, "--headless", &v, err, &m)) return -1;
+    if (m) {
+      o->headless_script = v;
+      continue;
+    }
+    if (!option_value(argc, argv, &i, "--cwd", &v, err, &m)) return -1;
+    if (m) {
+      o->cwd = v;
+      continue;
+    }
+    if (!option_value(argc, argv, &i, "--font-rom", &v, err, &m)) return -1;
+    if (m) {
+      o->font_rom = v;
+      continue;
+    }
+    if (!option_value(argc, argv, &i, "--cg-state", &v, err, &m)) return -1;
+    if (m) {
+      o->cg_state = v;
+      continue;
+    }
+    if (!option_value(argc, argv, &i, "--drive", &v, err, &m)) return -1;
+    if (m) {
+      char letter = v[0] >= 'a' && v[0] <= 'z' ? char(v[0] - 32) : v[0];
+      if (v.size() < 3 || letter < 'A' || letter > 'Z' || v[1] != '=') {
+        *err = "--drive takes X=DIR with a drive letter A to Z: " + v;
+        return -1;
+      }
+      for (auto& d : o->drives)
+        if (d.first == letter) {
+          *err = std::string("--drive ") + letter + " is given twice";
+          return -1;
+        }
+      o->drives.emplace_back(letter, v.substr(2));
+      continue;
+    }
+    *err = std::string("unknown option ") + a;
+    return -1;
+  }
+  return 0;
+}
