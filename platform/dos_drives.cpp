@@ -1,0 +1,97 @@
+// The drive map, the current drive and directory, and the two drive queries of start-up.
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/dos_host.h"
+
+DosDrive DosDrives[26];
+static int CurrentDrive = -1;  // -1 until set: the lowest mapped drive
+
+static void set_err(std::string* err, const std::string& text) {
+  if (err) *err = text;
+}
+
+void dos_power_on() {
+  for (DosDrive& d : DosDrives) d = DosDrive{};
+  CurrentDrive = -1;
+  dos_files_power_on();
+  dos_find_power_on();
+}
+
+int dos_current_drive() {
+  if (CurrentDrive >= 0 && DosDrives[CurrentDrive].mapped) return CurrentDrive;
+  for (int d = 0; d < 26; d++)
+    if (DosDrives[d].mapped) return d;
+  return -1;
+}
+
+int dos_map_drive(char letter, const std::string& host_dir, std::string* err) {
+  if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
+  std::string what = std::string("--drive ") + letter + "=" + host_dir;
+  if (letter < 'A' || letter > 'Z') {
+    set_err(err, what + ": not a drive letter A to Z");
+    return -1;
+  }
+  char real[PATH_MAX];
+  struct stat st;
+  if (!realpath(host_dir.c_str(), real) || stat(real, &st) != 0) {
+    set_err(err, what + ": no such directory");
+    return -1;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    set_err(err, what + ": not a directory");
+    return -1;
+  }
+  DosDrive& d = DosDrives[letter - 'A'];
+  d.mapped = true;
+  d.host = real;
+  d.cwd.clear();
+  return 0;
+}
+
+int dos_set_current(const std::string& path, std::string* err) {
+  std::string what = "--cwd " + path;
+  if (path.size() >= 2 && path[1] == ':') {
+    char l = path[0];
+    if (l >= 'a' && l <= 'z') l = char(l - 'a' + 'A');
+    if (l < 'A' || l > 'Z' || !DosDrives[l - 'A'].mapped) {
+      set_err(err, what + ": drive " + std::string(1, path[0]) + ": is not mapped");
+      return -1;
+    }
+  }
+  int drive;
+  std::vector<std::string> parts;
+  std::string last, host;
+  struct stat st;
+  if (dos_split_path(path.c_str(), &drive, &parts, &last) != 0 ||
+      (!last.empty() && dos_push_component(&parts, last) != 0) ||
+      dos_host_dir(drive, parts, &host) != 0 || stat(host.c_str(), &st) != 0 ||
+      !S_ISDIR(st.st_mode)) {
+    set_err(err, what + ": no such directory");
+    return -1;
+  }
+  DosDrives[drive].cwd = parts;
+  CurrentDrive = drive;
+  return 0;
+}
+
+int probe_last_drive() {
+  for (int d = 25; d >= 0; d--)
+    if (DosDrives[d].mapped) return 'A' + d;
+  return 0x40;
+}
+
+int get_current_dir(char* buffer, int size) {
+  int drive = dos_current_drive();
+  if (drive < 0 || !buffer) return -1;
+  std::string s = std::string(1, char('A' + drive)) + ":\\";
+  const std::vector<std::string>& cwd = DosDrives[drive].cwd;
+  for (size_t i = 0; i < cwd.size(); i++) s += (i ? "\\" : "") + cwd[i];
+  if (size < 0 || s.size() + 1 > size_t(size)) return -1;
+  std::memcpy(buffer, s.c_str(), s.size() + 1);
+  return 0;
+}
