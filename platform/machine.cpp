@@ -13,13 +13,11 @@ std::string MachineCgStatePath;
 static uint64_t PollCount;
 
 int machine_power_on(const MachineOptions& o, std::string* err, int* status) {
+  // Missing font packages end the run with 1; a bad option value with 2.
   *status = 1;
-  if (o.font_rom.empty()) {
-    if (cg_rom_from_fonts(err) != 0) return -1;
-  } else if (cg_rom_from_dump(o.font_rom.c_str(), err) != 0) {
-    return -1;
-  }
+  if (o.font_rom.empty() && cg_rom_from_fonts(err) != 0) return -1;
   *status = 2;
+  if (!o.font_rom.empty() && cg_rom_from_dump(o.font_rom.c_str(), err) != 0) return -1;
   cg_set_ext_rows(!o.no_ext_rows);
   cg_power_on();
   if (!o.cg_state.empty()) {

@@ -1,0 +1,71 @@
+// The ROM taken from a user's dump of a real machine's font ROM (--font-rom).
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/cg.h"
+#include "platform/cg_tables.h"
+
+// The layout PC-98 emulators read: 256 8 x 8 glyphs, 256 8 x 16 glyphs, then the 16 x 16 glyphs
+// of rows 0x21-0x7C, 96 slots a row (cells 0x20-0x7F), each its left half then its right half.
+enum {
+  DUMP_BYTES = 0x46800,
+  DUMP_ANK = 0x800,
+  DUMP_KANJI = 0x1800,
+};
+
+static const uint8_t* dump_slot(const uint8_t* dump, int row, int cell) {
+  return dump + DUMP_KANJI + ((row - 0x21) * 96 + (cell - 0x20)) * 32;
+}
+
+int cg_rom_from_dump(const char* path, std::string* err) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    *err = std::string("cannot open the font ROM ") + path + ": " + std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != DUMP_BYTES) {
+    *err =
+        std::string("the font ROM ") + path + " must be a file of exactly 288768 bytes (0x46800)";
+    if (S_ISREG(st.st_mode)) *err += ", it has " + std::to_string(st.st_size);
+    std::fclose(f);
+    return -1;
+  }
+  std::vector<uint8_t> dump(DUMP_BYTES);
+  size_t got = std::fread(dump.data(), 1, dump.size(), f);
+  std::fclose(f);
+  if (got != dump.size()) {
+    *err = std::string("cannot read the font ROM ") + path;
+    return -1;
+  }
+  cg_rom_clear();
+  std::memcpy(CgAnk, dump.data() + DUMP_ANK, sizeof CgAnk);
+  for (int row = CG_FIRST_ROW; row <= CG_LAST_ROW; row++) {
+    for (int cell = 0x21; cell <= 0x7E; cell++) {
+      const uint8_t* slot = dump_slot(dump.data(), row, cell);
+      uint8_t* p = CgFull[row - CG_FIRST_ROW][cell - 0x21];
+      for (int y = 0; y < 16; y++) {
+        p[2 * y] = slot[y];
+        p[2 * y + 1] = slot[16 + y];
+      }
+    }
+  }
+  // The half-width rows: JIS X 0201 Roman and katakana are the machine's own single-byte
+  // glyphs; the other half-width cells are the left halves of their 16 x 16 slots.
+  for (int row = CG_HALF_FIRST_ROW; row < CG_HALF_FIRST_ROW + CG_HALF_ROWS; row++) {
+    for (int cell = 0x21; cell <= 0x7E; cell++) {
+      uint8_t* p = CgHalf[row - CG_HALF_FIRST_ROW][cell - 0x21];
+      if (row == 0x29)
+        std::memcpy(p, CgAnk[cell], 16);
+      else if (row == 0x2A && cell <= 0x5F)
+        std::memcpy(p, CgAnk[0x80 + cell], 16);
+      else
+        std::memcpy(p, dump_slot(dump.data(), row, cell), 16);
+    }
+  }
+  return 0;
+}
