@@ -12,3 +12,15 @@ void draw_button_frame(int16_t p, int16_t on);
 void highlight_button(int16_t p, int16_t on);
 int16_t track_button(int16_t current);
 void draw_main_labels();
+
+// The sub-menu protocol, shared by the sub-menus that keep the main screen (反転, 合成, 移動,
+// 消去). A sub-menu writes its labels, then hands its own choices to submenu_run.
+enum { SUBMENU_STAY = 0, SUBMENU_LEAVE = 1 };
+// What a sub-menu does with a chosen position 0-9: its operation, nothing for a blank
+// position; SUBMENU_LEAVE for "戻る" and for an operation that ends the menu.
+typedef int16_t (*SubmenuChoice)(int16_t position);
+// Writes label labels[p] at position p in green, for p = 0 to 9.
+void submenu_write_labels(const int16_t labels[10]);
+// Polls until the right button is down or a choice asks to leave; then takes the highlight off
+// the current position and writes the main labels back. cur is the opening button's position.
+void submenu_run(int16_t cur, SubmenuChoice choose);

@@ -25,3 +25,7 @@ void erase_menu(int16_t position);
 void erase_ref_grid();
 void erase_edit_grid();
 void redraw_empty_grid(int16_t x0);
+
+// Draws the frame of a compose pick's stage for the pointer cell, in the current colour, with
+// the pointer hidden around it; nothing for stage 0. Reads the corners of the running pick.
+void draw_area_frame(int16_t cell_column, int16_t cell_row, int16_t stage);

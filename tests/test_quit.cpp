@@ -1,0 +1,77 @@
+// Quitting through FILE's 終了: at once without changes, else through the unsaved-changes prompt.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/editor_session.h"
+#include "tests/support/headless.h"
+
+namespace {
+
+// Paints a dot and registers it under 0x7621 (登録, the first cell, 実行, 戻る).
+const std::string kRegister =
+    "click 360 120\n" + click_button(6) + "click 120 152\n" + click_button(4) + click_button(6);
+const std::string kQuit = click_button(9) + click_button(9);  // FILE, then 終了
+const std::string kPrompt = "                    セーブしてませんがよろしいですか？ (y/n)";
+const std::string kFileBar = bar_text({"", "", "", "", "", "", "書込", "読込", "戻る", "終了"});
+
+std::string line_of(const std::string& text, int row) {
+  auto lines = split_lines(text);
+  return row < int(lines.size()) ? lines[row] : std::string();
+}
+
+TEST(Quit, WithoutChangesTheProgramEndsAtOnce) {
+  HeadlessRun run = run_headless(kQuit + "text t.txt\nstate st.txt\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "exit 0\n");
+  for (auto& l : split_lines(run.file("t.txt"))) EXPECT_EQ(l, "");
+  std::string st = run.file("st.txt");
+  for (const char* s :
+       {"pointer: 452 392 hidden", "cursor: on", "fkey-line: on", "palette: 000000 00000a"})
+    EXPECT_NE(st.find(s), std::string::npos) << s << " in\n" << st;
+}
+
+TEST(Quit, ThePromptAsksAfterARegister) {
+  HeadlessRun run = run_headless(kRegister + kQuit + "text t.txt\nattrs a.txt\nstate st.txt\n");
+  EXPECT_EQ(line_of(run.file("t.txt"), 24), kPrompt);
+  std::string attrs = line_of(run.file("a.txt"), 24);
+  for (int col = 20; col < 60; col++) EXPECT_EQ(attrs.substr(3 * col, 2), "43") << col;
+  EXPECT_NE(run.file("st.txt").find("pointer: 452 392 shown"), std::string::npos);
+}
+
+TEST(Quit, AnswersToThePrompt) {
+  struct {
+    std::string answer;
+    bool quits;
+    bool prompt_stays;
+  } cases[] = {
+      {"key y\n", true, false},           {"key Y\n", true, false},
+      {"click 452 392\n", true, false},   {"key n\n", false, false},
+      {"key N\n", false, false},          {"click 468 392\n", false, false},
+      {"rclick 452 392\n", false, false}, {"key x\n", false, true},  // a beep, and the prompt stays
+      {"click 300 300\n", false, true},  // a release away from the letters is ignored
+      {"click 456 392\n", false, true},  // just right of the "y"
+  };
+  for (auto& c : cases) {
+    HeadlessRun run = run_headless(kRegister + kQuit + c.answer + "text t.txt\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string text = run.file("t.txt");
+    if (c.quits) {
+      EXPECT_NE(run.out.find("exit 0"), std::string::npos) << c.answer;
+      EXPECT_EQ(line_of(text, 24), "") << c.answer;
+      continue;
+    }
+    EXPECT_NE(run.out.find("end of script"), std::string::npos) << c.answer << run.out;
+    EXPECT_EQ(line_of(text, 24), c.prompt_stays ? kPrompt : "") << c.answer;
+    EXPECT_EQ(run.out.find("beep") != std::string::npos, c.answer == "key x\n") << c.answer;
+    if (!c.prompt_stays) EXPECT_EQ(line_of(text, 4), kFileBar) << "back in the FILE menu";
+  }
+}
+
+TEST(Quit, NoThenYes) {
+  HeadlessRun run = run_headless(kRegister + kQuit + "key n\n" + click_button(9) + "key y\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("exit 0"), std::string::npos) << run.out;
+}
+
+}  // namespace
