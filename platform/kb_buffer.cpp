@@ -1,0 +1,35 @@
+// The keyboard's type-ahead buffer of Shift-JIS bytes.
+#include "platform/kb.h"
+#include "platform/machine.h"
+
+enum { KB_BUFFER_SIZE = 256 };
+
+static uint8_t Buffer[KB_BUFFER_SIZE];  // a ring
+static int Head, Count;
+
+void kb_power_on() {
+  Head = Count = 0;
+}
+
+void kb_flush() {
+  Head = Count = 0;
+}
+
+int kb_poll() {
+  machine_poll();
+  if (Count == 0) return 0;
+  uint8_t b = Buffer[Head];
+  Head = (Head + 1) % KB_BUFFER_SIZE;
+  Count--;
+  return b;
+}
+
+void kb_host_key(uint8_t byte) {
+  if (Count == KB_BUFFER_SIZE) return;
+  Buffer[(Head + Count) % KB_BUFFER_SIZE] = byte;
+  Count++;
+}
+
+int kb_pending() {
+  return Count;
+}

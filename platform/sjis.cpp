@@ -1,0 +1,116 @@
+// Shift-JIS and JIS codes, and their Unicode forms through the host's CP932 tables.
+#include "platform/sjis.h"
+
+#include <iconv.h>
+
+uint16_t sjis_to_jis(uint16_t sjis) {
+  unsigned s1 = sjis >> 8, s2 = sjis & 0xFF;
+  if (!((s1 >= 0x81 && s1 <= 0x9F) || (s1 >= 0xE0 && s1 <= 0xEF))) return 0;
+  if (s2 < 0x40 || s2 == 0x7F || s2 > 0xFC) return 0;
+  unsigned row = (s1 <= 0x9F ? s1 - 0x71 : s1 - 0xB1) * 2 + 1;
+  unsigned cell;
+  if (s2 >= 0x9F) {
+    row++;
+    cell = s2 - 0x7E;
+  } else {
+    cell = s2 - 0x1F - (s2 >= 0x80 ? 1 : 0);
+  }
+  return uint16_t(row << 8 | cell);
+}
+
+uint16_t jis_to_sjis_code(uint16_t jis) {
+  unsigned row = jis >> 8, cell = jis & 0xFF;
+  if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return 0;
+  unsigned s1 = ((row + 1) >> 1) + (row <= 0x5E ? 0x70 : 0xB0);
+  unsigned s2 = (row & 1) ? cell + 0x1F + (cell >= 0x60 ? 1 : 0) : cell + 0x7E;
+  return uint16_t(s1 << 8 | s2);
+}
+
+std::string utf8_of(uint32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += char(cp);
+  } else if (cp < 0x800) {
+    s += char(0xC0 | cp >> 6);
+    s += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += char(0xE0 | cp >> 12);
+    s += char(0x80 | (cp >> 6 & 0x3F));
+    s += char(0x80 | (cp & 0x3F));
+  } else {
+    s += char(0xF0 | cp >> 18);
+    s += char(0x80 | (cp >> 12 & 0x3F));
+    s += char(0x80 | (cp >> 6 & 0x3F));
+    s += char(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+// One conversion through a descriptor kept open for the run; false when a character has no
+// form in the target set.
+static bool convert(iconv_t cd, const std::string& in, std::string* out) {
+  out->clear();
+  if (cd == iconv_t(-1)) return false;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char buffer[256];
+  char* src = const_cast<char*>(in.data());
+  size_t left = in.size();
+  bool ok = true;
+  while (left > 0) {
+    char* dst = buffer;
+    size_t room = sizeof buffer;
+    size_t r = iconv(cd, &src, &left, &dst, &room);
+    out->append(buffer, size_t(dst - buffer));
+    if (r == size_t(-1) && dst == buffer) {  // no progress: an unmappable or broken sequence
+      ok = false;
+      break;
+    }
+  }
+  if (ok) {
+    char* dst = buffer;
+    size_t room = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &dst, &room);
+    out->append(buffer, size_t(dst - buffer));
+  }
+  return ok;
+}
+
+static iconv_t to_sjis() {
+  static iconv_t cd = iconv_open("CP932", "UTF-8");
+  return cd;
+}
+
+static iconv_t from_sjis() {
+  static iconv_t cd = iconv_open("UTF-8", "CP932");
+  return cd;
+}
+
+int utf8_to_sjis(const std::string& utf8, std::string* sjis) {
+  return convert(to_sjis(), utf8, sjis) ? 0 : -1;
+}
+
+// Row 0x2A cells 0x60-0x7E: the kana that JIS X 0201 lacks, as their half-width
+// decomposition where one exists.
+static const char* const KanaTail[31] = {
+    "ヰ", "ヱ", "ヮ", "ヵ", "ヶ", "ｳﾞ", "ｶﾞ", "ｷﾞ", "ｸﾞ", "ｹﾞ", "ｺﾞ", "ｻﾞ", "ｼﾞ", "ｽﾞ", "ｾﾞ", "ｿﾞ",
+    "ﾀﾞ", "ﾁﾞ", "ﾂﾞ", "ﾃﾞ", "ﾄﾞ", "ﾊﾞ", "ﾊﾟ", "ﾋﾞ", "ﾋﾟ", "ﾌﾞ", "ﾌﾟ", "ﾍﾞ", "ﾍﾟ", "ﾎﾞ", "ﾎﾟ",
+};
+
+static const uint32_t Replacement = 0xFFFD;
+
+std::string jis_to_utf8(uint16_t jis) {
+  unsigned row = jis >> 8, cell = jis & 0xFF;
+  if (cell < 0x21 || cell > 0x7E) return utf8_of(Replacement);
+  if (row == 0x76 || row == 0x77) return utf8_of(0xE000 + 94 * (row - 0x76) + (cell - 0x21));
+  if (row == 0x29) {
+    if (cell == 0x5C) return utf8_of(0x00A5);
+    if (cell == 0x7E) return utf8_of(0x203E);
+    return utf8_of(cell);
+  }
+  if (row == 0x2A) return cell < 0x60 ? utf8_of(0xFF61 + cell - 0x21) : KanaTail[cell - 0x60];
+  uint16_t sjis = jis_to_sjis_code(jis);
+  if (sjis == 0) return utf8_of(Replacement);
+  std::string in{char(sjis >> 8), char(sjis & 0xFF)}, out;
+  if (!convert(from_sjis(), in, &out) || out.empty()) return utf8_of(Replacement);
+  return out;
+}

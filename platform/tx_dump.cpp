@@ -1,0 +1,57 @@
+// The text plane as text and as attribute bytes, for the headless machine's outputs.
+#include <cstdio>
+
+#include "platform/sjis.h"
+#include "platform/tx.h"
+
+// A single-byte code as the host shows it: ASCII, the half-width katakana, blank for 0.
+static std::string single_byte_utf8(uint8_t b) {
+  if (b == 0 || b == ' ') return " ";
+  if (b > 0x20 && b < 0x7F) return std::string(1, char(b));
+  if (b >= 0xA1 && b <= 0xDF) return utf8_of(0xFF61 + (b - 0xA1));
+  return utf8_of(0xFFFD);
+}
+
+// A full-width character is written once, at its left half. A right half whose left half was
+// overwritten shows only half a glyph on the screen; it is written as a blank.
+std::string tx_dump_text() {
+  std::string out;
+  for (int r = 0; r < TX_ROWS; r++) {
+    std::string line;
+    for (int c = 0; c < TX_COLS; c++) {
+      const TextCell& cell = Tx.cell[r][c];
+      switch (cell.kind) {
+        case CELL_SINGLE:
+          line += single_byte_utf8(uint8_t(cell.code));
+          break;
+        case CELL_HALF:
+        case CELL_LEFT:
+          line += jis_to_utf8(cell.code);
+          break;
+        default: {
+          const TextCell* left = c > 0 ? &Tx.cell[r][c - 1] : nullptr;
+          if (!left || left->kind != CELL_LEFT || left->code != cell.code) line += ' ';
+        }
+      }
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+// Lower-case hex, as the palette of the `state` output.
+std::string tx_dump_attrs() {
+  std::string out;
+  char hex[4];
+  for (int r = 0; r < TX_ROWS; r++) {
+    for (int c = 0; c < TX_COLS; c++) {
+      std::snprintf(hex, sizeof hex, "%02x", Tx.cell[r][c].attr);
+      if (c > 0) out += ' ';
+      out += hex;
+    }
+    out += '\n';
+  }
+  return out;
+}
