@@ -1,0 +1,66 @@
+// The ".FNT" file: loading it into the character generator and saving the user codes to it.
+#include "fontfile/font_file.h"
+
+#include <cstring>
+
+#include "glyph/grids.h"
+#include "platform/cg.h"
+#include "platform/dos.h"
+
+char CurrentFileName[FILE_NAME_BYTES];
+
+enum { RECORD_BYTES = 34 };
+
+// CurrentFileName with the extension appended; -1 when the name leaves no room for it (a name
+// given on the command line can be of any length).
+static int16_t font_file_path(const char* extension, char* out) {
+  size_t n = strnlen(CurrentFileName, FILE_NAME_BYTES);
+  if (n > FILE_NAME_MAX) return -1;
+  std::memcpy(out, CurrentFileName, n);
+  std::memcpy(out + n, extension, 5);  // the extension and its terminator
+  return 0;
+}
+
+int16_t load_font_file() {
+  char path[FILE_NAME_BYTES];
+  if (font_file_path(".FNT", path) != 0) return -1;
+  int handle = dos_open(path);
+  if (handle < 0) return -1;
+  // Records are defined as stored, in file order; an incomplete tail defines nothing.
+  while (dos_read(handle, GlyphBuffer, RECORD_BYTES) == RECORD_BYTES) {
+    uint16_t code = uint16_t(GlyphBuffer[0] << 8 | GlyphBuffer[1]);
+    cg_define_char(code, GlyphBuffer);
+  }
+  return dos_close(handle) == 0 ? 0 : -1;
+}
+
+// Writes one record for every user code that holds a dot; false when a write fell short.
+static bool write_user_codes(int handle) {
+  for (int row = 0x76; row <= 0x77; row++) {
+    for (int cell = 0x21; cell <= 0x7E; cell++) {
+      uint16_t code = uint16_t(row << 8 | cell);
+      cg_read_pattern(code, GlyphBuffer);
+      unsigned sum = 0;
+      for (int i = 2; i < RECORD_BYTES; i++) sum += GlyphBuffer[i];
+      if (sum == 0) continue;
+      GlyphBuffer[0] = uint8_t(row);
+      GlyphBuffer[1] = uint8_t(cell);
+      if (dos_write(handle, GlyphBuffer, RECORD_BYTES) != RECORD_BYTES) return false;
+    }
+  }
+  return true;
+}
+
+// The set goes into a temporary file beside the target, which replaces the target only when
+// every record was written and the file closed cleanly; the old file survives any failure.
+int16_t save_font_file() {
+  char path[FILE_NAME_BYTES], temp[FILE_NAME_BYTES];
+  if (font_file_path(".FNT", path) != 0 || font_file_path(".$$$", temp) != 0) return -1;
+  int handle = dos_create(temp);
+  if (handle < 0) return -1;
+  bool written = write_user_codes(handle);
+  bool closed = dos_close(handle) == 0;
+  if (written && closed && dos_rename(temp, path) == 0) return 0;
+  dos_delete(temp);
+  return -1;
+}
