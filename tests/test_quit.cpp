@@ -64,7 +64,9 @@ TEST(Quit, AnswersToThePrompt) {
     EXPECT_NE(run.out.find("end of script"), std::string::npos) << c.answer << run.out;
     EXPECT_EQ(line_of(text, 24), c.prompt_stays ? kPrompt : "") << c.answer;
     EXPECT_EQ(run.out.find("beep") != std::string::npos, c.answer == "key x\n") << c.answer;
-    if (!c.prompt_stays) EXPECT_EQ(line_of(text, 4), kFileBar) << "back in the FILE menu";
+    if (!c.prompt_stays) {
+      EXPECT_EQ(line_of(text, 4), kFileBar) << "back in the FILE menu";
+    }
   }
 }
 
