@@ -12,4 +12,4 @@ cmake --build build -j"$jobs"
 
 cmake -S . -B build-asan -DMIKERON_SANITIZE=ON -DMIKERON_TESTS=ON -DMIKERON_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+(cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
