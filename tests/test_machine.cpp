@@ -1,0 +1,63 @@
+// The machine as a whole: the user rows written back at the first poll after they changed, and
+// the outputs that still run when the program ends.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/cg.h"
+#include "platform/machine.h"
+#include "tests/support/headless.h"
+
+static std::string pattern_of(const std::string& cg, int index) {
+  return cg.substr(34 * index + 2, 32);
+}
+
+TEST(Machine, UserRowsAreWrittenBackOnceAtTheNextPoll) {
+  std::string dir = make_temp_dir();
+  std::string path = dir + "/state/cg-state";
+  MachineOptions o;
+  o.cg_state = path;
+  o.drives.push_back({'A', dir});
+  std::string err;
+  int status;
+  ASSERT_EQ(0, machine_power_on(o, &err, &status)) << err;
+  machine_poll();
+  struct stat st;
+  EXPECT_NE(0, stat(path.c_str(), &st)) << "nothing changed, nothing written";
+
+  uint8_t record[34] = {0x76, 0x21};
+  for (int i = 2; i < 34; i++) record[i] = uint8_t(i);
+  // Many definitions between two polls are one change of state: the file is not written yet.
+  for (int code = 0x7621; code <= 0x767E; code++) cg_define_char(uint16_t(code), record);
+  EXPECT_NE(0, stat(path.c_str(), &st));
+  machine_poll();
+  ASSERT_EQ(0, stat(path.c_str(), &st));
+  std::string saved = read_file(path);
+  ASSERT_EQ(size_t(CG_STATE_BYTES), saved.size());
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(record) + 2, 32), pattern_of(saved, 93));
+  EXPECT_EQ(std::string(32, '\0'), pattern_of(saved, 94));
+
+  // No change: the next poll leaves the file alone.
+  ino_t inode = st.st_ino;
+  machine_poll();
+  ASSERT_EQ(0, stat(path.c_str(), &st));
+  EXPECT_EQ(inode, st.st_ino);
+}
+
+TEST(Machine, OutputsAfterTheLastInputStillRunWhenTheProgramEnds) {
+  // Without a mouse the program ends before its first poll: the outputs before the first input
+  // command run, those after it do not.
+  HeadlessRun r = run_headless("text before.txt\nmove 1 1\ntext after.txt\n", {"--no-mouse"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("exit 1\n", r.out);
+  EXPECT_NE(std::string::npos, r.file("before.txt").find("マウスが使えません。"));
+  EXPECT_EQ("", r.file("after.txt"));
+}
+
+TEST(Machine, TheEndOfTheScriptEndsTheRunWithZero) {
+  HeadlessRun r = run_headless("move 5 5\nstate s.txt\n");
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("end of script\n", r.out);
+  EXPECT_NE(std::string::npos, r.file("s.txt").find("pointer: 5 5 shown"));
+}
