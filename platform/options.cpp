@@ -50,28 +50,24 @@ int machine_parse_options(int argc, char** argv, MachineOptions* o, std::string*
       o->no_ext_rows = true;
       continue;
     }
+    // The options that take a value into a field of their own.
+    static const struct {
+      const char* name;
+      std::string MachineOptions::*field;
+    } valued[] = {{"--headless", &MachineOptions::headless_script},
+                  {"--cwd", &MachineOptions::cwd},
+                  {"--font-rom", &MachineOptions::font_rom},
+                  {"--cg-state", &MachineOptions::cg_state}};
     std::string v;
-    bool m;
-    if (!option_value(argc, argv, &i, "--headless", &v, err, &m)) return -1;
-    if (m) {
-      o->headless_script = v;
-      continue;
+    bool m = false;
+    for (const auto& opt : valued) {
+      if (!option_value(argc, argv, &i, opt.name, &v, err, &m)) return -1;
+      if (m) {
+        o->*opt.field = v;
+        break;
+      }
     }
-    if (!option_value(argc, argv, &i, "--cwd", &v, err, &m)) return -1;
-    if (m) {
-      o->cwd = v;
-      continue;
-    }
-    if (!option_value(argc, argv, &i, "--font-rom", &v, err, &m)) return -1;
-    if (m) {
-      o->font_rom = v;
-      continue;
-    }
-    if (!option_value(argc, argv, &i, "--cg-state", &v, err, &m)) return -1;
-    if (m) {
-      o->cg_state = v;
-      continue;
-    }
+    if (m) continue;
     if (!option_value(argc, argv, &i, "--drive", &v, err, &m)) return -1;
     if (m) {
       char letter = v[0] >= 'a' && v[0] <= 'z' ? char(v[0] - 32) : v[0];
