@@ -91,6 +91,10 @@ void code_table_fill(uint8_t row) {
   }
 }
 
+bool code_table_inside(int16_t x, int16_t y) {
+  return x >= TABLE_LEFT && x <= TABLE_RIGHT && y >= TABLE_TOP && y <= TABLE_BOTTOM;
+}
+
 CharCode code_table_pick(uint8_t row, int16_t field) {
   bool pressed = false;
   int16_t column = 0, line = 0;
@@ -103,7 +107,7 @@ CharCode code_table_pick(uint8_t row, int16_t field) {
     // The place of a click is that of the last reading before the release.
     column = int16_t((x - TABLE_LEFT) / TABLE_CELL);
     line = int16_t((y - TABLE_TOP) / TABLE_CELL);
-    if (x < TABLE_LEFT || x > TABLE_RIGHT || y < TABLE_TOP || y > TABLE_BOTTOM) return -1;
+    if (!code_table_inside(x, y)) return -1;
   }
   int16_t n = int16_t(line * 16 + column);
   if (n == 0 || n == 95) return 0;

@@ -7,6 +7,8 @@
 void code_table_open(uint8_t row);
 void code_table_fill(uint8_t row);
 CharCode code_table_pick(uint8_t row, int16_t field);  // code, 0, -1 or -2
+// True when (x, y) lies inside the table's 16 x 6 cells.
+bool code_table_inside(int16_t x, int16_t y);
 
 // Writes the character of a code at (col, row) in the current attribute.
 void code_table_put_char(CharCode code, int16_t col, int16_t row);

@@ -12,10 +12,6 @@ enum {
   LABEL_ROW_77 = 43,
 };
 
-static bool inside_table(int16_t x, int16_t y) {
-  return x >= 72 && x <= 583 && y >= 136 && y <= 327;
-}
-
 static void show_row(CodeTableMenu* menu, uint8_t row) {
   menu->row = row;
   code_table_fill(row);
@@ -65,7 +61,7 @@ void code_table_menu(int16_t opening_slot, CodeTableMenu* menu) {
       int16_t label = menu->labels[lit];
       if (label < 0 || page(menu, label)) continue;
       if (menu->slot && menu->slot(lit)) break;
-    } else if (inside_table(x, y)) {
+    } else if (code_table_inside(x, y)) {
       int16_t field = menu->pick_field ? menu->pick_field() : 0;
       if (field < 0) continue;
       CharCode v = code_table_pick(menu->row, field);

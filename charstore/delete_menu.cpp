@@ -109,9 +109,12 @@ static int16_t delete_pick_field() {
 static void delete_picked(CharCode v) {
   switch (DeleteState) {
     case -1:
-      // The pick lands one column into "一括"; clear the label's remains around it.
-      code_table_blank(2, 4);
-      if (v > 0) code_table_put_char(v, 3, 4);
+      // The pick lands one column into "一括"; clear the label's remains around it. A place
+      // without a character leaves the field as it was.
+      if (v > 0) {
+        code_table_blank(2, 4);
+        code_table_put_char(v, 3, 4);
+      }
       First = Last = v;
       DeleteState = 0;
       break;

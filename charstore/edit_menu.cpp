@@ -15,6 +15,7 @@ enum {
   OP_SWAP = 3,
   SLOT_COPY = 3,  // 複製, 移動, 交換 in slots 3 to 5
   SLOT_RUN = 6,
+  LABEL_COPY = 46,  // 複製, 移動, 交換 follow one another
 };
 
 static int16_t Operation;  // OP_NONE to OP_SWAP
@@ -23,7 +24,7 @@ static CharCode CodeA;     // the source, 0 for none
 static CharCode CodeB;     // the target, 0 for none
 
 int16_t edit_codes(int16_t* operation, CharCode* a, CharCode* b, int16_t count) {
-  if (*operation == OP_NONE || *a <= 0 || *b <= 0) {
+  if (*operation == OP_NONE || *a == 0 || *b == 0) {
     beep();
     return count;
   }
@@ -54,7 +55,7 @@ static int16_t edit_slot(int16_t s) {
     Operation = int16_t(OP_COPY + (s - SLOT_COPY));
     tx_set_attr(0xA1);
     tx_locate(2, 4);
-    tx_puts(MenuLabels[46 + (s - SLOT_COPY)]);
+    tx_puts(MenuLabels[LABEL_COPY + (s - SLOT_COPY)]);
   } else if (s == SLOT_RUN) {
     Count = edit_codes(&Operation, &CodeA, &CodeB, Count);
   }
@@ -82,17 +83,14 @@ static int16_t edit_holds_right() {
 static int16_t edit_step_back() {
   pick_field_blank(Count);
   Count--;
-  if (Count == 0) {
-    CodeA = 0;
-  } else {
+  if (Count == 1) {
     CodeB = 0;
+    return 1;
   }
-  if (Count == 0) {
-    code_table_blank(2, 4);
-    Operation = OP_NONE;
-    return 0;
-  }
-  return 1;
+  CodeA = 0;
+  code_table_blank(2, 4);
+  Operation = OP_NONE;
+  return 0;
 }
 
 static CodeTableMenu EditMenu = {.row = 0x76,

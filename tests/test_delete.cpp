@@ -5,21 +5,6 @@
 
 enum { ALL = 3, RANGE = 4, RUN = 5, ROW_76 = 6, BACK = 7, ROW_77 = 8 };  // the slots of 抹消
 
-static int code_of(int index) {
-  return index < 94 ? 0x7621 + index : 0x7721 + index - 94;
-}
-
-// Every user code defined, each with a pattern of its own.
-static std::string full_rows() {
-  std::string s;
-  for (int i = 0; i < 188; i++) {
-    s += char(code_of(i) >> 8);
-    s += char(code_of(i) & 0xFF);
-    s += std::string(32, char(i + 1));
-  }
-  return s;
-}
-
 // The codes that are blank in a `cg` output.
 static std::vector<int> blank_codes(const std::string& cg) {
   std::vector<int> codes;
@@ -218,4 +203,53 @@ TEST(Delete, TableShowsTheBlankedCodesAtOnce) {
   EXPECT_GT(lit(before, 112), 0);
   EXPECT_EQ(0, lit(after, 112));
   EXPECT_EQ(lit(before, 144), lit(after, 144));
+}
+
+TEST(Delete, PlaceWithoutACharacterGivesUpAllButKeepsTheLabel) {
+  // The place shows nothing, so "一括" stays; yet the state is single again: 実行 beeps and the
+  // right button leaves at once.
+  DeleteRun d = delete_session(
+      bar(ALL) + place(0) + "text t.txt\n" + bar(RUN) + right_click() + "text u.txt\n", true);
+  ASSERT_EQ(0, d.run.status) << d.run.err;
+  EXPECT_EQ("一括", TextScreen(d.run.file("t.txt")).at(2, 4, 4));
+  EXPECT_EQ(blank4(), TextScreen(d.run.file("t.txt")).at(2, 6, 4));
+  EXPECT_EQ(1, beeps(d.run));
+  EXPECT_EQ(std::vector<int>{}, d.blank);
+  EXPECT_FALSE(d.unsaved);
+  EXPECT_EQ("抹消", TextScreen(d.run.file("u.txt")).at(58, 4, 4));
+}
+
+// Blanks are written in the attribute in force: cyan after 一括 and 範囲, white after a row was
+// filled or a delete was carried out.
+TEST(Delete, BlanksUseTheAttributeInForce) {
+  const struct {
+    const char* name;
+    std::string steps;
+    const char* fields[6];  // (2, 4), (2, 6), (10, 4), (10, 6), (18, 4), (18, 6)
+  } cases[] = {
+      {"all", bar(ALL), {"a1", "a1", "a1", "a1", "a1", "a1"}},
+      {"all, then deleted", bar(ALL) + bar(RUN), {"e1", "e1", "a1", "a1", "a1", "a1"}},
+      {"a range deleted",
+       bar(RANGE) + pick(0x7630) + pick(0x7632) + bar(RUN),
+       {"e1", "e1", "e1", "e1", "e1", "e1"}},
+      {"range given up", bar(RANGE) + right_click(), {"a1", "a1", "a1", "a1", "a1", "a1"}},
+      {"range given up after a fill",
+       bar(RANGE) + bar(ROW_77) + right_click(),
+       {"e1", "e1", "a1", "a1", "a1", "a1"}},
+      {"all given up after a fill",
+       bar(ALL) + bar(ROW_76) + right_click(),
+       {"e1", "a1", "a1", "a1", "a1", "a1"}},
+  };
+  const int at[6][2] = {{2, 4}, {2, 6}, {10, 4}, {10, 6}, {18, 4}, {18, 6}};
+  for (const auto& c : cases) {
+    DeleteRun d = delete_session(c.steps + "attrs a.txt\n");
+    ASSERT_EQ(0, d.run.status) << d.run.err;
+    std::string attrs = d.run.file("a.txt");
+    for (int k = 0; k < 6; k++) {
+      std::string four =
+          std::string(c.fields[k]) + " " + c.fields[k] + " " + c.fields[k] + " " + c.fields[k];
+      EXPECT_EQ(four, attrs_at(attrs, at[k][0], at[k][1], 4))
+          << c.name << " at " << at[k][0] << ", " << at[k][1];
+    }
+  }
 }

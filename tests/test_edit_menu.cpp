@@ -7,23 +7,8 @@
 
 enum { COPY = 3, MOVE = 4, SWAP = 5, RUN = 6, ROW_76 = 7, BACK = 8, ROW_77 = 9 };  // 編集
 
-static int code_of(int index) {
-  return index < 94 ? 0x7621 + index : 0x7721 + index - 94;
-}
-
 static int index_of(int code) {
   return ((code >> 8) - 0x76) * 94 + (code & 0xFF) - 0x21;
-}
-
-// Every user code defined, each with a pattern of its own.
-static std::string full_rows() {
-  std::string s;
-  for (int i = 0; i < 188; i++) {
-    s += char(code_of(i) >> 8);
-    s += char(code_of(i) & 0xFF);
-    s += std::string(32, char(i + 1));
-  }
-  return s;
 }
 
 // The full set with some codes given the original pattern of another (0: blank).
@@ -176,5 +161,40 @@ TEST(EditMenu, RightButtonWithNothingPickedLeaves) {
     EXPECT_EQ("編集", TextScreen(e.run.file("t.txt")).at(66, 4, 4));
     EXPECT_TRUE(full_rows() == e.cg);
     EXPECT_FALSE(e.unsaved);
+  }
+}
+
+// The blanks of 実行 and of the steps back are written in the attribute in force: cyan after an
+// operation label or a pick, white after a row was filled.
+TEST(EditMenu, BlanksUseTheAttributeInForce) {
+  const struct {
+    const char* name;
+    std::string steps;
+    const char* fields[5];  // (2, 4), (10, 4), (10, 6), (18, 4), (18, 6)
+  } cases[] = {
+      {"carried out",
+       pick(0x7625) + pick(0x7630) + bar(COPY) + bar(RUN),
+       {"a1", "a1", "a1", "a1", "a1"}},
+      {"carried out after a fill",
+       bar(COPY) + pick(0x7625) + pick(0x7630) + bar(ROW_77) + bar(RUN),
+       {"e1", "e1", "e1", "e1", "e1"}},
+      {"both picks dropped",
+       bar(COPY) + pick(0x7625) + pick(0x7630) + right_click() + right_click(),
+       {"a1", "a1", "a1", "a1", "a1"}},
+      {"a pick dropped after a fill",
+       bar(COPY) + pick(0x7625) + bar(ROW_76) + right_click(),
+       {"e1", "e1", "e1", "e1", "e1"}},
+  };
+  const int at[5][2] = {{2, 4}, {10, 4}, {10, 6}, {18, 4}, {18, 6}};
+  for (const auto& c : cases) {
+    EditRun e = edit_session(c.steps + "attrs a.txt\n");
+    ASSERT_EQ(0, e.run.status) << e.run.err;
+    std::string attrs = e.run.file("a.txt");
+    for (int k = 0; k < 5; k++) {
+      std::string four =
+          std::string(c.fields[k]) + " " + c.fields[k] + " " + c.fields[k] + " " + c.fields[k];
+      EXPECT_EQ(four, attrs_at(attrs, at[k][0], at[k][1], 4))
+          << c.name << " at " << at[k][0] << ", " << at[k][1];
+    }
   }
 }

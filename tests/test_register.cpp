@@ -54,6 +54,9 @@ TEST(Register, PacksTheEditGridIntoThePickedCode) {
     EXPECT_EQ(blank4(), t.at(2, 6, 4));
     EXPECT_EQ(std::string(20, ' '), t.at(30, 22, 20));  // the busy message is gone
     EXPECT_EQ("e1", split_lines(run.file("a.txt"))[22].substr(3 * 30, 2));
+    // Pick field 0 is blanked after the busy message, in its white.
+    EXPECT_EQ("e1 e1 e1 e1", attrs_at(run.file("a.txt"), 2, 4, 4));
+    EXPECT_EQ("e1 e1 e1 e1", attrs_at(run.file("a.txt"), 2, 6, 4));
     EXPECT_EQ("実行", t.at(34, 4, 4));  // the sub-menu stays open
     EXPECT_NE(std::string::npos, run.file("s.txt").find("pages: visual 1 active 1"));
     EXPECT_EQ(0, beeps(run));

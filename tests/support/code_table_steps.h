@@ -80,6 +80,29 @@ inline const char* blank4() {
   return "    ";
 }
 
+// The user code at index 0 to 187 of the `cg` output.
+inline int code_of(int index) {
+  return index < 94 ? 0x7621 + index : 0x7721 + index - 94;
+}
+
+// Every user code defined, each with a pattern of its own, as a `cg` output or state file.
+inline std::string full_rows() {
+  std::string s;
+  for (int i = 0; i < 188; i++) {
+    s += char(code_of(i) >> 8);
+    s += char(code_of(i) & 0xFF);
+    s += std::string(32, char(i + 1));
+  }
+  return s;
+}
+
+// The attributes of n cells from (col, row) in the `attrs` output, e.g. "a1 a1".
+inline std::string attrs_at(const std::string& dump, int col, int row, int n) {
+  std::vector<std::string> lines = split_lines(dump);
+  if (row >= int(lines.size()) || int(lines[row].size()) < 3 * (col + n) - 1) return std::string();
+  return lines[row].substr(3 * col, 3 * n - 1);
+}
+
 // The 32 pattern bytes of a user code in the `cg` output.
 inline std::string cg_pattern(const std::string& dump, int code) {
   int index = ((code >> 8) - 0x76) * 94 + ((code & 0xFF) - 0x21);
