@@ -5,6 +5,7 @@
 
 #include "glyph/grids.h"
 #include "platform/gr.h"
+#include "platform/ms.h"
 
 namespace {
 
@@ -91,6 +92,19 @@ TEST_F(Grids, ADotSquareStaysInsideItsCell) {
   EXPECT_EQ(Gr.page[0][120][352], 2);
   EXPECT_EQ(Gr.page[0][128][360], 2);
   EXPECT_EQ(Gr.page[0][120][368], 2);
+}
+
+// A cell goes to the active page, and the pointer is shown afterwards even if it was hidden.
+TEST_F(Grids, ACellIsDrawnOnTheActivePageWithThePointerShownAfter) {
+  ms_power_on(true);
+  ms_hide();
+  gr_set_active_page(1);
+  grid_draw_ref_cell(2, 3, 1);
+  EXPECT_TRUE(Ms.shown);
+  EXPECT_EQ(Gr.page[1][120 + 16 * 3][40 + 16 * 2], 4);
+  EXPECT_EQ(Gr.page[1][344 + 3][296 + 2], 4);
+  EXPECT_EQ(Gr.page[0][120 + 16 * 3][40 + 16 * 2], 0);
+  EXPECT_EQ(Gr.page[0][344 + 3][296 + 2], 0);
 }
 
 }  // namespace

@@ -100,6 +100,34 @@ TEST(MenuBar, RightPressWhileTracking) {
   EXPECT_EQ(show(screen_grid(px, 360, 328)), show(empty_pattern())) << "白黒 ran";
 }
 
+// Coming back from the FILE screen and from the code-table screen shows the main screen as it
+// was: palette, grid lines, dots, previews and every text cell.
+TEST(MainScreen, ComesBackUnchangedFromTheOtherScreens) {
+  const std::string look = "move 320 250\nscreenshot %.png\ntext %.txt\nattrs %.a\nstate %.st\n";
+  auto outputs = [&](const std::string& name) {
+    std::string s = look;
+    for (size_t i; (i = s.find('%')) != std::string::npos;) s.replace(i, 1, name);
+    return s;
+  };
+  struct {
+    const char* name;
+    std::string there_and_back;
+  } cases[] = {
+      {"file", click_button(9) + click_button(8)},
+      {"code-table", click_button(4) + click_button(4)},
+  };
+  for (auto& c : cases) {
+    HeadlessRun run = run_headless(paint(sample_pattern()) + outputs("before") + c.there_and_back +
+                                   outputs("after"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(show(edit_grid_of(run, "before.png")), show(sample_pattern())) << c.name;
+    EXPECT_TRUE(read_png(run.path("after.png")) == read_png(run.path("before.png"))) << c.name;
+    for (const char* out : {".txt", ".a", ".st"})
+      EXPECT_EQ(run.file(std::string("after") + out), run.file(std::string("before") + out))
+          << c.name << " " << out;
+  }
+}
+
 TEST(EditGrid, PaintingAtTheEdges) {
   struct {
     int x, y;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/screen.h"
 #include "tests/editor_session.h"
@@ -104,6 +106,75 @@ TEST(Startup, TextRowsAndAttributes) {
   for (int row : {0, 2, 3, 5, 22}) EXPECT_EQ(row_of(text, row), "") << "row " << row;
 }
 
+// Every attribute byte of the start-up text plane, blanks included: the cleared plane is white,
+// and the file-name line's blanks take the green of the labels written just before them.
+TEST(Startup, EveryAttributeByte) {
+  HeadlessRun run = run_headless(kOutputs);
+  std::vector<std::string> want(25, std::string(80, 'w'));
+  struct {
+    int row, first, last;
+    char a;
+  } runs[] = {
+      {1, 19, 40, 'c'}, {1, 41, 52, 'y'},  {23, 16, 23, 'r'}, {23, 56, 63, 'r'},
+      {24, 0, 9, 'b'},  {24, 10, 15, 'c'}, {24, 16, 79, 'g'},
+  };
+  for (auto& r : runs)
+    for (int c = r.first; c <= r.last; c++) want[r.row][c] = r.a;
+  for (int p = 0; p < 10; p++)
+    for (int c = 8 * p + 2; c <= 8 * p + 5; c++) want[4][c] = 'g';
+  auto hex = [](char a) {
+    switch (a) {
+      case 'c':
+        return "a1";
+      case 'y':
+        return "c1";
+      case 'r':
+        return "c5";
+      case 'b':
+        return "21";
+      case 'g':
+        return "81";
+      default:
+        return "e1";
+    }
+  };
+  auto lines = split_lines(run.file("a.txt"));
+  ASSERT_EQ(lines.size(), 25u);
+  for (int row = 0; row < 25; row++) {
+    std::string line;
+    for (int c = 0; c < 80; c++) line += std::string(c ? " " : "") + hex(want[row][c]);
+    EXPECT_EQ(lines[row], line) << "row " << row;
+  }
+}
+
+// Page 1 is drawn once at start-up: the code table's lines, its first and last cell filled,
+// and the menu-bar frames.
+TEST(Startup, TheSecondPageHoldsTheCodeTable) {
+  HeadlessRun run = run_headless(click_button(4) + "move 620 390\nscreenshot s.png\n");
+  auto px = read_png(run.path("s.png"));
+  ASSERT_EQ(px.size(), 640u * 400);
+  // Rows 8, 12 and 20 and the columns x = 72 + 32k carry no text, so the lines show there.
+  for (int k = 0; k <= 16; k++) {
+    EXPECT_EQ(pixel(px, 72 + 32 * k, 196), palette_rgb(2)) << "vertical line " << k;
+    EXPECT_EQ(pixel(px, 72 + 32 * k, 328), palette_rgb(2)) << "bottom line at " << k;
+  }
+  EXPECT_EQ(pixel(px, 71, 136), palette_rgb(0));
+  EXPECT_EQ(pixel(px, 585, 136), palette_rgb(0));
+  EXPECT_EQ(pixel(px, 584, 136), palette_rgb(2));
+  EXPECT_EQ(pixel(px, 72, 329), palette_rgb(0));
+  EXPECT_EQ(pixel(px, 300, 136), palette_rgb(2));
+  EXPECT_EQ(pixel(px, 300, 196), palette_rgb(0)) << "inside a cell";
+  for (auto [x, y] : {std::pair{73, 137}, {103, 137}, {80, 140}, {553, 327}, {583, 327}})
+    EXPECT_EQ(pixel(px, x, y), palette_rgb(4)) << "filled cell at " << x << ", " << y;
+  EXPECT_EQ(pixel(px, 104, 140), palette_rgb(2));
+  EXPECT_EQ(pixel(px, 552, 327), palette_rgb(2));
+  EXPECT_EQ(pixel(px, 8, 56), palette_rgb(6));
+  EXPECT_EQ(pixel(px, 632, 88), palette_rgb(6));
+  // Nothing of the main screen's grids is on this page.
+  EXPECT_EQ(pixel(px, 32, 360), palette_rgb(0));
+  EXPECT_EQ(pixel(px, 608, 376), palette_rgb(0));
+}
+
 TEST(Startup, FileNameLine) {
   struct {
     std::vector<std::string> args;
@@ -141,11 +212,12 @@ TEST(Startup, NoMouseAfterTheFontFileIsLoaded) {
   Pattern p = sample_pattern();
   std::string rec = cg_state_with({{0x7621, p}}).substr(0, 34);
   write_file(dir + "/MYSET.FNT", rec);
-  HeadlessRun run = run_headless("cg out.cg\n", {"--no-mouse", "MYSET"}, dir);
+  HeadlessRun run = run_headless("cg out.cg\ntext t.txt\n", {"--no-mouse", "MYSET"}, dir);
   EXPECT_EQ(run.status, 1);
   std::string cg = run.file("out.cg");
   ASSERT_EQ(cg.size(), 6392u);
   EXPECT_EQ(cg.substr(0, 34), rec);
+  EXPECT_EQ(row_of(run.file("t.txt"), 0), "マウスが使えません。") << "the load moved the text";
 }
 
 }  // namespace
