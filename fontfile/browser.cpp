@@ -23,10 +23,15 @@ static const char DriveCaption[] = "\x85\xF2\x85\xD5\x85\xB0\x85\xF7";
 static const char DirectoryCaption[] = "\x85\xF1\x85\xA6\x85\xD8\x85\xB6\x85\xC2\x85\xD6";
 static const char TenBlanks[] = "          ";
 
-static void put_at(int col, int row, int attr, const char* s) {
+// Blanks are written in whatever attribute the writes before them left.
+static void put_plain(int col, int row, const char* s) {
   tx_locate(col, row);
-  tx_set_attr(attr);
   tx_puts(s);
+}
+
+static void put_at(int col, int row, int attr, const char* s) {
+  tx_set_attr(attr);
+  put_plain(col, row, s);
 }
 
 static bool ends_with_backslash(const char* s) {
@@ -64,7 +69,7 @@ static void search(const char* pattern, int attr, bool directory, Want want) {
 
 int16_t list_directory(const char* path) {
   char two[3] = {path[0], path[0] ? path[1] : '\0', 0};
-  for (int col = 14; col <= 64; col += 10) put_at(col, 9, 0xE1, TenBlanks);
+  for (int col = 14; col <= 64; col += 10) put_plain(col, 9, TenBlanks);
   put_at(6, 8, 0xE1, DriveCaption);
   put_at(14, 8, 0x81, two);
   put_at(6, 9, 0xE1, DirectoryCaption);
@@ -73,21 +78,17 @@ int16_t list_directory(const char* path) {
   char pattern[80];
   FileCount = 0;
   ListTop = 0;
-  // Directories first: exactly the directory bit, no name with an extension, ".." but not ".".
+  // Directories first: exactly the directory bit, and of the names with a leading "." only "..".
   join_path(pattern, path, "*.");
   search(pattern, DOS_ATTR_DIRECTORY, true, [](const DosFind& f) {
-    if (f.attr != DOS_ATTR_DIRECTORY) return false;
-    if (f.name[0] == '.') return std::strcmp(f.name, "..") == 0;
-    return std::strchr(f.name, '.') == nullptr;
+    return f.attr == DOS_ATTR_DIRECTORY && (f.name[0] != '.' || f.name[1] == '.');
   });
-  // Then the font files, ordinary files only.
+  // Then the font files; the search with no attribute bits finds ordinary files only.
   join_path(pattern, path, "*.FNT");
-  search(pattern, 0, false, [](const DosFind& f) {
-    return (f.attr & (DOS_ATTR_DIRECTORY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM)) == 0;
-  });
+  search(pattern, 0, false, [](const DosFind&) { return true; });
 
-  put_at(68, 8, 0x41, "  ");
-  put_at(72, 8, 0x41, "  ");
+  put_plain(68, 8, MenuLabels[3]);
+  put_plain(72, 8, MenuLabels[3]);
   draw_list_page(0, FileCount);
   if (FileCount > LIST_CELLS) put_at(72, 8, 0x41, MenuLabels[2]);
   return FileCount;
@@ -100,7 +101,7 @@ void draw_list_page(int16_t first, int16_t count) {
     if (i >= 0 && i < count && i < FILE_LIST_MAX)
       put_at(col, row, FileList[i][0] == '<' ? 0x81 : 0xA1, FileList[i]);
     else
-      put_at(col, row, 0xE1, TenBlanks);
+      put_plain(col, row, TenBlanks);
   }
 }
 
@@ -109,7 +110,7 @@ void list_previous() {
   ListTop -= LIST_STEP;
   draw_list_page(ListTop, FileCount);
   put_at(72, 8, 0x41, MenuLabels[2]);
-  if (ListTop == 0) put_at(68, 8, 0x41, "  ");
+  if (ListTop == 0) put_plain(68, 8, MenuLabels[3]);
 }
 
 void list_next() {
@@ -117,7 +118,7 @@ void list_next() {
   ListTop += LIST_STEP;
   draw_list_page(ListTop, FileCount);
   put_at(68, 8, 0x41, MenuLabels[1]);
-  if (ListTop + LIST_CELLS >= FileCount) put_at(72, 8, 0x41, "  ");
+  if (ListTop + LIST_CELLS >= FileCount) put_plain(72, 8, MenuLabels[3]);
 }
 
 // The name of an entry: its characters from the second up to a blank or ">", at most eight.

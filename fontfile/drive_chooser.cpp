@@ -1,4 +1,5 @@
 // The drive chooser: the drive letters on row 8, one of which a click makes the browsed drive.
+#include "app/menu_bar.h"
 #include "fontfile/browser.h"
 #include "platform/ms.h"
 #include "platform/tx.h"
@@ -13,10 +14,13 @@ static void put_at(int col, int row, int attr, const char* s) {
   tx_puts(s);
 }
 
-// The letters after A go; A's column is the one where the browsed drive is shown.
+// The two blanks of label 3 over the letters after A, in the attribute the writes before left;
+// A's column is the one where the browsed drive is shown.
 static void hide_other_letters() {
-  for (int letter = 'B'; letter <= LastDriveLetter; letter++)
-    put_at(drive_column(letter), 8, 0xE1, "  ");
+  for (int letter = 'B'; letter <= LastDriveLetter; letter++) {
+    tx_locate(drive_column(letter), 8);
+    tx_puts(MenuLabels[3]);
+  }
 }
 
 // The drive letter under a click, or 0 beside the letters.
@@ -28,10 +32,14 @@ static int drive_at(int x, int y) {
 }
 
 void choose_drive() {
+  // Each letter is written as label 3 with the letter in its first character for the moment.
+  tx_set_attr(0x81);
   for (int letter = 'A'; letter <= LastDriveLetter; letter++) {
-    char shown[3] = {char(letter), ' ', 0};
-    put_at(drive_column(letter), 8, 0x81, shown);
+    MenuLabels[3][0] = char(letter);
+    tx_locate(drive_column(letter), 8);
+    tx_puts(MenuLabels[3]);
   }
+  MenuLabels[3][0] = ' ';
   int current = CurrentPath[0];
   if (current >= 'A' && current <= LastDriveLetter) {
     char shown[2] = {char(current), 0};

@@ -1,7 +1,6 @@
 // The FILE screen: its layout, its polling loop and the commands 書込 and 読込.
 #include "fontfile/file_menu.h"
 
-
 #include "app/menu_bar.h"
 #include "app/screen.h"
 #include "app/shell.h"
@@ -15,10 +14,15 @@
 
 enum { SAVE_POSITION = 6, LOAD_POSITION = 7, BACK_POSITION = 8, QUIT_POSITION = 9 };
 
-static void put_at(int col, int row, int attr, const char* s) {
+// Blanks are written in whatever attribute the writes before them left.
+static void put_plain(int col, int row, const char* s) {
   tx_locate(col, row);
-  tx_set_attr(attr);
   tx_puts(s);
+}
+
+static void put_at(int col, int row, int attr, const char* s) {
+  tx_set_attr(attr);
+  put_plain(col, row, s);
 }
 
 static bool inside(int x, int y, int x1, int y1, int x2, int y2) {
@@ -43,8 +47,8 @@ int16_t draw_file_screen() {
   gr_remap_palette(4, EditorPalette[0]);
   gr_remap_palette(12, EditorPalette[2]);
   // The grid captions and the main screen's file-name line.
-  for (int col : {16, 20, 56, 60}) put_at(col, 23, 0x81, MenuLabels[0]);
-  for (int col = 0; col <= 36; col += 4) put_at(col, 24, 0x81, MenuLabels[0]);
+  for (int col : {16, 20, 56, 60}) put_plain(col, 23, MenuLabels[0]);
+  for (int col = 0; col <= 36; col += 4) put_plain(col, 24, MenuLabels[0]);
   draw_file_name_line(5, 23);
   root_when_no_path();
   return list_directory(CurrentPath);
@@ -55,7 +59,7 @@ static void busy_message_on() {
 }
 
 static void busy_message_off() {
-  for (int col = 30; col <= 50; col += 10) put_at(col, 24, 0xE1, "          ");
+  for (int col = 30; col <= 50; col += 10) put_plain(col, 24, "          ");
 }
 
 void save_command(int16_t p) {
@@ -93,7 +97,6 @@ static void click_at(int x, int y) {
 }
 
 void file_menu(int16_t position) {
-  tx_set_attr(0x81);
   for (int p = 0; p <= 9; p++) {
     int label = p < SAVE_POSITION ? 0 : 49 + (p - SAVE_POSITION);
     put_at(8 * p + 2, 4, 0x81, MenuLabels[label]);

@@ -29,19 +29,30 @@ static void start_text() {
   if (!slash) std::strcat(EditText, "\\");
 }
 
+// The column after the cursor as last drawn.
+static int DrawnEnd;
+
 static void draw_text() {
-  // Clear to the end of the row: a long name and its cursor reach past column 64.
-  tx_set_attr(0xE1);
-  for (int col = 15; col < TX_COLS; col += 5) {
+  // Blanks in the attribute the writes before them left: the first time what the FILE screen
+  // left, afterwards the cursor's.
+  for (int col = 15; col <= 55; col += 10) {
     tx_locate(col, 23);
-    tx_puts("     ");
+    tx_puts("          ");
+  }
+  // A long text reaches past column 64; without these blanks a Backspace over its last two-byte
+  // character would leave the old cursor standing there.
+  for (int col = 65; col < DrawnEnd; col++) {
+    tx_locate(col, 23);
+    tx_puts(" ");
   }
   tx_locate(15, 23);
   tx_set_attr(0xA1);
   tx_puts(EditText);
-  tx_locate(15 + int(std::strlen(EditText)), 23);
+  DrawnEnd = 15 + int(std::strlen(EditText));
+  tx_locate(DrawnEnd, 23);
   tx_set_attr(0xE3);
   tx_puts("_ ");
+  DrawnEnd += 2;
 }
 
 static void remove_last_character() {
@@ -79,6 +90,7 @@ static int wait_key() {
 
 int16_t edit_file_name() {
   start_text();
+  DrawnEnd = 0;
   kb_flush();
   for (;;) {
     draw_text();

@@ -118,6 +118,24 @@ TEST(Browser, FiftyEntriesTakeThreeStepsDown) {
   expect_well_formed(p3);
 }
 
+// The list holds 100 entries: the directory search goes on, but what it finds past them is
+// not listed, and the last page ends with entry 99.
+TEST(Browser, ListStopsAtOneHundredEntries) {
+  std::string dir = root_with(60, 45);
+  std::string script = std::string(OPEN_FILE);
+  for (int i = 0; i < 12; i++) script += PAGE_DOWN;
+  script += "text end.txt\n";
+  HeadlessRun r = run_headless(script, drive_a(dir, "A:\\"), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> end = cells(r.file("end.txt"));
+  EXPECT_EQ(end[0], " F06");  // entry 66: eleven steps down, and the twelfth does nothing
+  EXPECT_EQ(end[32], " F38");
+  EXPECT_EQ(end[33], " F39");  // entry 99: the sixty directories, then forty of the files
+  EXPECT_EQ(end[34], "");
+  EXPECT_EQ(end[35], "");
+  EXPECT_EQ(marks(r.file("end.txt")), "up");
+}
+
 // Only plain directories without an extension and ordinary .FNT files are listed.
 TEST(Browser, ListsPlainDirectoriesThenFontFilesOnly) {
   std::string dir = make_temp_dir();
@@ -286,6 +304,55 @@ TEST(Browser, OverlongCurrentDirectoryShowsTheRoot) {
   EXPECT_TRUE(ends_with(line(r.file("t.txt"), 9), "  \\"));
   EXPECT_EQ(cells(r.file("t.txt"))[0], "<AAAAAAAA>");
 }
+
+// The attribute byte of column col in a line of an `attrs` output.
+std::string attr_at(const std::string& attrs, size_t row, int col) {
+  return line(attrs, row).substr(3 * col, 2);
+}
+
+struct BlankCase {
+  const char* name;
+  int dirs, files;
+  const char* script;  // after opening the FILE screen
+  int row, first, last;
+  const char* attr;  // of every cell from column first to last
+};
+
+void PrintTo(const BlankCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BlankAttr : public testing::TestWithParam<BlankCase> {};
+
+// Blanks carry the attribute in force when they are written: the file-name line leaves cyan
+// for the blanks of row 9, the directory green for the page marks and an empty list, the last
+// entry drawn for the blank cells after it, and the new listing for the letters a chosen drive
+// takes away.
+TEST_P(BlankAttr, TakeTheAttributeInForce) {
+  const BlankCase& c = GetParam();
+  std::string dir = root_with(c.dirs, c.files);
+  std::vector<std::string> args = {"--drive", "A=" + dir, "--drive", "B=" + dir,
+                                   "--drive", "C=" + dir, "--cwd",   "A:\\"};
+  HeadlessRun r = run_headless(std::string(OPEN_FILE) + c.script + "attrs a.txt\n", args, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (int col = c.first; col <= c.last; col++)
+    EXPECT_EQ(attr_at(r.file("a.txt"), c.row, col), c.attr) << "column " << col;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BlankAttr,
+    testing::Values(
+        BlankCase{"DirectoryRow", 0, 0, "", 9, 15, 73, "a1"},
+        BlankCase{"PreviousMark", 0, 0, "", 8, 68, 69, "81"},
+        BlankCase{"NextMark", 0, 0, "", 8, 72, 73, "81"},
+        BlankCase{"EmptyList", 0, 0, "", 21, 65, 74, "81"},
+        BlankCase{"AfterAFile", 1, 1, "", 11, 29, 38, "a1"},
+        BlankCase{"AfterADirectory", 1, 0, "", 11, 17, 26, "81"},
+        BlankCase{"AfterScrolling", 7, 30, PAGE_DOWN, 21, 17, 26, "a1"},
+        BlankCase{"NextMarkOff", 7, 30, PAGE_DOWN, 8, 72, 73, "41"},
+        BlankCase{"ChosenDrive", 0, 1, "click 116 136\nclick 148 136\n", 8, 16, 19, "a1"},
+        BlankCase{"CancelledChooser", 0, 1, "click 116 136\nrclick 300 300\n", 8, 16, 19, "e1"}),
+    [](const testing::TestParamInfo<BlankCase>& i) { return i.param.name; });
 
 // Drives A to C, the machine started on B.
 std::vector<std::string> three_drives(std::string dirs[3]) {

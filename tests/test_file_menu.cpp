@@ -125,6 +125,35 @@ TEST(FileMenu, NoAtThePromptStaysOnTheFileScreen) {
   EXPECT_TRUE(exited(r, 0));
 }
 
+// A press that ends on the menu bar is spent there: moving on to another region afterwards
+// acts on nothing there.
+TEST(FileMenu, PressReleasedOnTheBarIsNoClickElsewhere) {
+  std::string dir = make_temp_dir();
+  std::string script = std::string(OPEN_FILE) + "move 320 376\npress left\nmove 480 72\n" +
+                       "release left\nmove 320 376\nmove 320 380\ntext t.txt\n";
+  HeadlessRun r = run_fonts(dir, script, {"MYSET"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(row(r, "t.txt", 23), "     Font file:MYSET");  // no editor cursor
+}
+
+class BusyMessage : public testing::TestWithParam<const char*> {};
+
+// The busy message goes away under blanks of its own attribute.
+TEST_P(BusyMessage, IsBlankedInItsAttribute) {
+  std::string dir = make_temp_dir();
+  HeadlessRun r =
+      run_fonts(dir, std::string(OPEN_FILE) + GetParam() + "text t.txt\nattrs a.txt\n", {"MYSET"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(row(r, "t.txt", 24), "");
+  std::string attrs = row(r, "a.txt", 24);
+  for (int col = 30; col <= 59; col++) EXPECT_EQ(attrs.substr(3 * col, 2), "43") << col;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BusyMessage, testing::Values(SAVE, LOAD),
+                         [](const testing::TestParamInfo<const char*>& i) {
+                           return i.param == SAVE ? "Save" : "Load";
+                         });
+
 // Makes a directory that nobody, root included, can create entries in; false when the file
 // system cannot do that here.
 bool lock_dir(const std::string& path) {

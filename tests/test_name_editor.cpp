@@ -46,6 +46,51 @@ TEST(NameEditor, StartsWithTheCurrentName) {
   std::string a = row(r, "a.txt", 23);
   EXPECT_EQ(a.substr(3 * 15, 2), "a1");
   EXPECT_EQ(a.substr(3 * 21, 2), "e3");
+  // The blanks up to column 64 take the cursor's attribute from the redraw before; the cells
+  // past them keep what the file-name line left there.
+  for (int col = 23; col <= 64; col++) EXPECT_EQ(a.substr(3 * col, 2), "e3") << col;
+  for (int col = 65; col < 80; col++) EXPECT_EQ(a.substr(3 * col, 2), "81") << col;
+}
+
+// A long text reaches past the blanks of column 64: Backspace over its last two-byte character
+// leaves no cursor behind.
+TEST(NameEditor, BackspaceOnALongTextLeavesNoOldCursor) {
+  std::string dir = make_temp_dir();
+  std::string script = std::string(OPEN_FILE) + EDIT_NAME + "type " + std::string(45, 'a') +
+                       "\u6F22\ntext long.txt\nkey Backspace\ntext t.txt\n";
+  HeadlessRun r = run_headless(script, drive_a(dir, "A:\\"), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string text = "A:\\" + std::string(45, 'A');
+  EXPECT_EQ(row(r, "long.txt", 23), "     Font file:" + text + "\u6F22_");
+  EXPECT_EQ(row(r, "t.txt", 23), "     Font file:" + text + "_");
+}
+
+// A lead byte with no second byte behind it names no character: it beeps and is dropped.
+TEST(NameEditor, LoneLeadByteIsRefused) {
+  HeadlessRun r = run_fonts(
+      std::string(OPEN_FILE) + EDIT_NAME + "key 0x83\ntext t.txt\nkey Enter\ntext done.txt\n",
+      {"X"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(row(r, "t.txt", 23), "     Font file:X_");
+  EXPECT_EQ(row(r, "done.txt", 23), "     Font file:X");
+  EXPECT_EQ(beeps(r), 1);
+}
+
+// With no current name and a directory that leaves no room for a name after it, the editor
+// starts empty.
+TEST(NameEditor, StartsEmptyWhenTheDirectoryLeavesNoRoom) {
+  std::string dir = make_temp_dir(), host = dir, machine = "A:";
+  for (int i = 0; i < 7; i++) {
+    std::string part(i < 6 ? 8 : 7, char('A' + i));
+    host += "/" + part;
+    machine += "\\" + part;
+    mkdir(host.c_str(), 0755);
+  }
+  ASSERT_EQ(machine.size(), 64u);
+  HeadlessRun r =
+      run_headless(std::string(OPEN_FILE) + EDIT_NAME + "text t.txt\n", drive_a(dir, machine), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(row(r, "t.txt", 23), "     Font file:_");
 }
 
 class Cancel : public testing::TestWithParam<const char*> {};
