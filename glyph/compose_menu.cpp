@@ -173,8 +173,7 @@ static int16_t compose_choice(int16_t p) {
 void compose_menu(int16_t position) {
   static const int16_t labels[10] = {19, 20, 21, 22, 0, 0, 0, 0, 0, 0};
   Mode = COMPOSE_OR;
-  MenuLabels[19][0] = ' ';
   submenu_write_labels(labels);
   submenu_run(position, compose_choice);
-  MenuLabels[19][0] = ' ';
+  MenuLabels[19][0] = ' ';  // the label reads " OR " at the next opening
 }

@@ -64,6 +64,37 @@ TEST(ComposeMenu, TheModeLabelTogglesAndStartsAsOrAtEveryOpening) {
   EXPECT_EQ(show(edit_grid_of(run, "s.png")), show(combined(kEdit, ref, false)));
 }
 
+// Row 4 of the `attrs` output with every label in green and the cells between them as the
+// main screen left them.
+std::string green_bar_attrs() {
+  std::string s;
+  for (int col = 0; col < 80; col++) {
+    if (col) s += ' ';
+    s += col % 8 >= 2 && col % 8 <= 5 ? "81" : "e1";
+  }
+  return s;
+}
+
+std::string attrs_row4(const HeadlessRun& run, const std::string& file) {
+  auto lines = split_lines(run.file(file));
+  return lines.size() > 4 ? lines[4] : std::string();
+}
+
+// Leaving by the right button while the label reads "XOR " forgets the mode all the same.
+TEST(ComposeMenu, TheRightButtonLeavesAndTheModeIsForgotten) {
+  Pattern ref = sample_pattern();
+  std::string script = paint(kEdit) + click_button(1) + "attrs open.txt\n" + click_button(0) +
+                       "attrs xor.txt\nrclick 320 250\ntext closed.txt\n" + click_button(1) +
+                       "text reopened.txt\n" + click_button(2) + kOff + "screenshot s.png\n";
+  HeadlessRun run = run_with_ref(ref, reference_7621() + script);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(attrs_row4(run, "open.txt"), green_bar_attrs());
+  EXPECT_EQ(attrs_row4(run, "xor.txt"), green_bar_attrs()) << "the mode label is green";
+  EXPECT_EQ(labels_row(run, "closed.txt"), kMainBar);
+  EXPECT_EQ(labels_row(run, "reopened.txt"), kComposeBar);
+  EXPECT_EQ(show(edit_grid_of(run, "s.png")), show(combined(kEdit, ref, false)));
+}
+
 TEST(ComposeMenu, Whole) {
   struct {
     Pattern ref, edit;
@@ -199,6 +230,21 @@ TEST(ComposeMenu, ThePointerIsHeldWhileAPickRuns) {
   EXPECT_EQ(state_line(run, "s2.txt", "pointer"), "pointer: 367 127 shown");
   EXPECT_EQ(state_line(run, "s3.txt", "pointer"), "pointer: 352 112 shown");
   EXPECT_EQ(state_line(run, "done.txt", "range"), "range: 0 0 639 399");
+}
+
+// Composing changes only the edit grid and counts as no unsaved change: 終了 ends the program
+// at once, without the prompt.
+TEST(ComposeMenu, NoCompositionCountsAsAChange) {
+  Pattern ref = sample_pattern();
+  std::string script = reference_7621() + paint(kEdit) + click_button(1) + click_button(2) +
+                       click_button(0) + click_button(3) + click_ref_cell(1, 1) +
+                       click_ref_cell(4, 4) + click_edit_cell(8, 8) + click_button(1) + kOff +
+                       "screenshot s.png\n" + click_button(9) + click_button(9);
+  HeadlessRun run = run_with_ref(ref, script);
+  Pattern want = dropped(combined(kEdit, ref, false), ref, 1, 1, 4, 4, 8, 8, true);
+  EXPECT_EQ(show(edit_grid_of(run, "s.png")), show(want));
+  EXPECT_EQ(show(ref_grid_of(run, "s.png")), show(ref));
+  EXPECT_EQ(run.out, "exit 0\n");
 }
 
 }  // namespace

@@ -101,6 +101,33 @@ std::string amount_colours(const std::string& attrs) {
   return s;
 }
 
+// Text row 4 of the `attrs` output when every label is green: the four cells at column
+// 8p + 2 in 0x81, the cells between them as the main screen left them (0xE1).
+std::string green_bar_attrs() {
+  std::string s;
+  for (int col = 0; col < 80; col++) {
+    if (col) s += ' ';
+    s += col % 8 >= 2 && col % 8 <= 5 ? "81" : "e1";
+  }
+  return s;
+}
+
+// The labels, the full-width blanks included, are green; nothing else on the row is written.
+TEST(EditMenus, BarsAreWrittenInGreen) {
+  struct {
+    int position;
+    const std::string& bar;
+  } cases[] = {{0, kFlipBar}, {3, kEraseBar}};
+  for (auto& c : cases) {
+    HeadlessRun run = run_headless(click_button(c.position) + "text t.txt\nattrs a.txt\n" +
+                                   click_button(c.position) + "attrs closed.txt\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(labels_row(run, "t.txt"), c.bar);
+    EXPECT_EQ(attrs_row4(run, "a.txt"), green_bar_attrs()) << "menu " << c.position;
+    EXPECT_EQ(attrs_row4(run, "closed.txt"), green_bar_attrs()) << "menu " << c.position;
+  }
+}
+
 TEST(ShiftMenu, TheChosenAmountIsShownInMagenta) {
   std::string script = click_button(2) + "text t.txt\nattrs open.txt\n" + click_button(7) +
                        "attrs four.txt\n" + click_button(9) + "attrs eight.txt\n" +
@@ -149,6 +176,16 @@ TEST(ShiftMenu, ReopeningStartsAtOneDot) {
       run_headless(paint(dots({{0, 0}})) + click_button(2) + click_button(9) + click_button(2) +
                    click_button(2) + click_button(3) + kLeaveOff + "screenshot s.png\n");
   EXPECT_EQ(show(edit_grid_of(run, "s.png")), show(dots({{1, 0}})));
+}
+
+// Were the amount to fall back to 1 dot after a shift, the clicks after the first would move by 1.
+TEST(ShiftMenu, TheAmountHoldsForEveryDirection) {
+  Pattern p = sample_pattern();
+  std::string script = paint(p) + click_button(2) + click_button(7);
+  for (int direction : {0, 1, 4, 4, 3, 3, 3}) script += click_button(direction);
+  HeadlessRun run = run_headless(script + kLeaveOff + "screenshot s.png\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(show(edit_grid_of(run, "s.png")), show(moved(p, 8, 4)));
 }
 
 std::vector<uint32_t> startup_picture() {
@@ -200,6 +237,23 @@ TEST(EraseMenu, BlankPositionsAndTheRightButtonEraseNothing) {
   EXPECT_EQ(labels_row(run, "open.txt"), kEraseBar);
   EXPECT_EQ(labels_row(run, "closed.txt"), kMainBar);
   EXPECT_EQ(show(edit_grid_of(run, "s.png")), show(p));
+}
+
+// Flips, shifts and the erase of the edit grid leave the reference grid alone and count as no
+// unsaved change: 終了 ends the program at once, without the prompt.
+TEST(EditMenus, NoneTouchesTheReferenceGridOrCountsAsAChange) {
+  Pattern ref = sample_pattern();
+  std::string script = reference_7621() + paint(dots({{4, 4}, {9, 2}})) + click_button(0);
+  for (int pos = 1; pos <= 4; pos++) script += click_button(pos);
+  script += click_button(0) + click_button(2) + click_button(0) + click_button(9) +
+            click_button(3) + click_button(2) + kLeaveOff + "screenshot shifted.png\n" +
+            click_button(3) + click_button(4) + kLeaveOff + "screenshot erased.png\n" +
+            click_button(9) + click_button(9);
+  HeadlessRun run = run_with_ref(ref, script);
+  EXPECT_EQ(show(ref_grid_of(run, "shifted.png")), show(ref));
+  EXPECT_EQ(show(ref_grid_of(run, "erased.png")), show(ref));
+  EXPECT_EQ(show(edit_grid_of(run, "erased.png")), show(empty_pattern()));
+  EXPECT_EQ(run.out, "exit 0\n");
 }
 
 }  // namespace
