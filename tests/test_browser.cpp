@@ -17,7 +17,7 @@ void make_dir(const std::string& path, mode_t mode = 0755) {
 // A root holding dirs directories D00.. and files font files F00.., each name once.
 std::string root_with(int dirs, int files) {
   std::string dir = make_temp_dir();
-  char name[16];
+  char name[32];
   for (int i = 0; i < dirs; i++) {
     std::snprintf(name, sizeof name, "/D%02d", i);
     make_dir(dir + name);
