@@ -58,8 +58,12 @@ void draw_static_screens() {
   gr_rectangle(3, 553, 297, 583, 327);
 }
 
-static void put_at(int col, int row, int attr, const char* s) {
+void put_at(int16_t col, int16_t row, int16_t attr, const char* s) {
   tx_set_attr(attr);
+  put_plain(col, row, s);
+}
+
+void put_plain(int16_t col, int16_t row, const char* s) {
   tx_locate(col, row);
   tx_puts(s);
 }

@@ -8,3 +8,7 @@ void draw_static_screens();
 void redraw_main_screen();
 void draw_title_line();
 void draw_file_name_line(int16_t col, int16_t row);
+
+// Text at a cell in an attribute; put_plain keeps the attribute in force, as blanks often must.
+void put_at(int16_t col, int16_t row, int16_t attr, const char* s);
+void put_plain(int16_t col, int16_t row, const char* s);

@@ -23,17 +23,6 @@ static const char DriveCaption[] = "\x85\xF2\x85\xD5\x85\xB0\x85\xF7";
 static const char DirectoryCaption[] = "\x85\xF1\x85\xA6\x85\xD8\x85\xB6\x85\xC2\x85\xD6";
 static const char TenBlanks[] = "          ";
 
-// Blanks are written in whatever attribute the writes before them left.
-static void put_plain(int col, int row, const char* s) {
-  tx_locate(col, row);
-  tx_puts(s);
-}
-
-static void put_at(int col, int row, int attr, const char* s) {
-  tx_set_attr(attr);
-  put_plain(col, row, s);
-}
-
 static bool ends_with_backslash(const char* s) {
   size_t n = std::strlen(s);
   return n > 0 && s[n - 1] == '\\';

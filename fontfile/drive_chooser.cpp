@@ -1,17 +1,12 @@
 // The drive chooser: the drive letters on row 8, one of which a click makes the browsed drive.
 #include "app/menu_bar.h"
+#include "app/screen.h"
 #include "fontfile/browser.h"
 #include "platform/ms.h"
 #include "platform/tx.h"
 
 static int drive_column(int letter) {
   return 14 + 2 * (letter - 'A');
-}
-
-static void put_at(int col, int row, int attr, const char* s) {
-  tx_locate(col, row);
-  tx_set_attr(attr);
-  tx_puts(s);
 }
 
 // The two blanks of label 3 over the letters after A, in the attribute the writes before left;

@@ -14,17 +14,6 @@
 
 enum { SAVE_POSITION = 6, LOAD_POSITION = 7, BACK_POSITION = 8, QUIT_POSITION = 9 };
 
-// Blanks are written in whatever attribute the writes before them left.
-static void put_plain(int col, int row, const char* s) {
-  tx_locate(col, row);
-  tx_puts(s);
-}
-
-static void put_at(int col, int row, int attr, const char* s) {
-  tx_set_attr(attr);
-  put_plain(col, row, s);
-}
-
 static bool inside(int x, int y, int x1, int y1, int x2, int y2) {
   return x >= x1 && x <= x2 && y >= y1 && y <= y2;
 }
