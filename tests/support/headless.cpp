@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -18,12 +19,29 @@ std::string HeadlessRun::file(const std::string& name) const {
   return read_file(path(name));
 }
 
+// The directories a test process made, removed when it ends (MIKERON_KEEP_TEST_DIRS keeps them
+// for a look after a failure).
+static std::vector<std::string>& temp_dirs() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+static void remove_temp_dirs() {
+  if (std::getenv("MIKERON_KEEP_TEST_DIRS")) return;
+  for (const auto& d : temp_dirs()) {
+    std::error_code ec;
+    std::filesystem::remove_all(d, ec);
+  }
+}
+
 std::string make_temp_dir() {
   const char* base = std::getenv("TMPDIR");
   std::string templ = std::string(base && *base ? base : "/tmp") + "/mikeron-test-XXXXXX";
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back(0);
   if (!mkdtemp(buf.data())) std::abort();
+  if (temp_dirs().empty()) std::atexit(remove_temp_dirs);
+  temp_dirs().push_back(buf.data());
   return std::string(buf.data());
 }
 
