@@ -54,18 +54,12 @@ int cg_rom_from_dump(const char* path, std::string* err) {
       }
     }
   }
-  // The half-width rows: JIS X 0201 Roman and katakana are the machine's own single-byte
-  // glyphs; the other half-width cells are the left halves of their 16 x 16 slots.
-  for (int row = CG_HALF_FIRST_ROW; row < CG_HALF_FIRST_ROW + CG_HALF_ROWS; row++) {
-    for (int cell = 0x21; cell <= 0x7E; cell++) {
-      uint8_t* p = CgHalf[row - CG_HALF_FIRST_ROW][cell - 0x21];
-      if (row == 0x29)
-        std::memcpy(p, CgAnk[cell], 16);
-      else if (row == 0x2A && cell <= 0x5F)
-        std::memcpy(p, CgAnk[0x80 + cell], 16);
-      else
-        std::memcpy(p, dump_slot(dump.data(), row, cell), 16);
-    }
-  }
+  // The half-width cells are the left halves of their 16 x 16 slots, but for JIS X 0201
+  // Roman and katakana, which are the machine's own single-byte glyphs.
+  for (int row = CG_HALF_FIRST_ROW; row < CG_HALF_FIRST_ROW + CG_HALF_ROWS; row++)
+    for (int cell = 0x21; cell <= 0x7E; cell++)
+      std::memcpy(CgHalf[row - CG_HALF_FIRST_ROW][cell - 0x21], dump_slot(dump.data(), row, cell),
+                  16);
+  cg_half_from_ank();
   return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "platform/cg.h"
 #include "platform/cg_tables.h"
+#include "platform/sjis.h"
 
 std::string CgFontDir;
 
@@ -161,13 +162,6 @@ static bool is_half_code(uint16_t code) {
   return row >= CG_HALF_FIRST_ROW && row < CG_HALF_FIRST_ROW + CG_HALF_ROWS;
 }
 
-static uint16_t jis_to_sjis(uint16_t jis) {
-  int j1 = jis >> 8, j2 = jis & 0xFF;
-  int s1 = ((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0);
-  int s2 = j2 + ((j1 & 1) ? (j2 < 0x60 ? 0x1F : 0x20) : 0x7E);
-  return uint16_t(s1 << 8 | s2);
-}
-
 // Code points of a UTF-8 string (well-formed, from this file's own tables).
 static std::vector<uint32_t> code_points(const char* s) {
   std::vector<uint32_t> out;
@@ -251,7 +245,7 @@ static std::vector<Derived> derived_cells(std::string* err) {
   for (int row : CodePageRows) {
     for (int cell = 0x21; cell <= 0x7E; cell++) {
       uint16_t code = uint16_t(row << 8 | cell);
-      uint32_t u = unicode_of_cp932(from_cp932, jis_to_sjis(code));
+      uint32_t u = unicode_of_cp932(from_cp932, jis_to_sjis_code(code));
       if (u) cells.push_back({code, jis0208_of(to_euc, u), u, false});
     }
   }
@@ -316,11 +310,7 @@ static void fill_from_ank_font(const BitmapFont& font) {
     if (!render(font, uint32_t(code), rows, &width)) continue;
     for (int y = 0; y < 16; y++) CgAnk[code][y] = uint8_t(rows[y] >> 8);
   }
-  // Row 0x29 is JIS X 0201 Roman, row 0x2A up to cell 0x5F its katakana 0xA1-0xDF.
-  for (int cell = 0x21; cell <= 0x7E; cell++) {
-    std::memcpy(CgHalf[0][cell - 0x21], CgAnk[cell], 16);
-    if (cell <= 0x5F) std::memcpy(CgHalf[1][cell - 0x21], CgAnk[0x80 + cell], 16);
-  }
+  cg_half_from_ank();
   for (size_t i = 0; i < sizeof MarkedKana / sizeof MarkedKana[0]; i++)
     draw_marked_kana(CgHalf[1][0x65 - 0x21 + i], CgAnk[MarkedKana[i][0]], MarkedKana[i][1]);
 }

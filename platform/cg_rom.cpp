@@ -21,6 +21,13 @@ void cg_rom_clear() {
   std::memset(CgAnk, 0, sizeof CgAnk);
 }
 
+void cg_half_from_ank() {
+  for (int cell = 0x21; cell <= 0x7E; cell++) {
+    std::memcpy(CgHalf[0][cell - 0x21], CgAnk[cell], 16);
+    if (cell <= 0x5F) std::memcpy(CgHalf[1][cell - 0x21], CgAnk[0x80 + cell], 16);
+  }
+}
+
 void cg_set_ext_rows(bool present) {
   CgExtRows = present;
 }

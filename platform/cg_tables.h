@@ -24,6 +24,9 @@ extern uint8_t CgUser[188][32];
 
 // Blanks the ROM tables (not the user rows) before they are filled.
 void cg_rom_clear();
+// Row 0x29 is JIS X 0201 Roman, row 0x2A up to cell 0x5F its katakana 0xA1-0xDF: copies of
+// the single-byte glyphs.
+void cg_half_from_ank();
 
 // Where cg_rom_from_fonts looks for the bitmap fonts; empty: $MIKERON_FONT_DIR, else Debian's
 // X11 misc font directory.

@@ -55,12 +55,11 @@ static void list_host_dir(int drive, const std::string& dir, std::vector<DosFoun
   }
   closedir(d);
   std::sort(names.begin(), names.end());
-  std::string sep = dir == "/" ? "" : "/";
   for (size_t i = 0; i < names.size(); i++) {
     if (i > 0 && names[i].first == names[i - 1].first) continue;
     char real[PATH_MAX];
     struct stat st;
-    std::string entry = dir + sep + names[i].second;
+    std::string entry = dos_host_join(dir, names[i].second);
     if (!realpath(entry.c_str(), real) || !dos_host_inside(drive, real)) continue;
     // Pipes, sockets and devices are nothing DOS could hold on a disk.
     if (stat(real, &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) continue;

@@ -40,6 +40,8 @@ int dos_push_component(std::vector<std::string>* parts, const std::string& compo
 int dos_host_dir(int drive, const std::vector<std::string>& parts, std::string* host);
 // Whether a canonical host path lies in the drive's directory (the root included).
 bool dos_host_inside(int drive, const std::string& real);
+// A host directory and a name in it as one path ("/" and "x" give "/x").
+std::string dos_host_join(const std::string& dir, const std::string& name);
 
 // A file of the machine on the host. entry is the directory entry itself (for rename and
 // delete), real its canonical path (empty when it does not exist yet).

@@ -28,8 +28,10 @@ std::string dos_upper(const std::string& name) {
   return u;
 }
 
+// A byte that stands alone in a name; a lead byte without its second byte is none, or it
+// would take the separator after it for its second byte.
 static bool name_byte(uint8_t c) {
-  if (c >= 0x80) return true;
+  if (c >= 0x80) return !dos_lead_byte(c);
   if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
 }

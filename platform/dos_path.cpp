@@ -71,6 +71,10 @@ bool dos_host_inside(int drive, const std::string& real) {
          real[root.size()] == '/';
 }
 
+std::string dos_host_join(const std::string& dir, const std::string& name) {
+  return dir == "/" ? dir + name : dir + "/" + name;
+}
+
 // The host entry of dir whose upper-cased name is the DOS name; the first in byte order
 // when several differ only in case.
 static int find_entry(const std::string& dir, const std::string& upper, std::string* name) {
@@ -104,7 +108,7 @@ int dos_host_dir(int drive, const std::vector<std::string>& parts, std::string* 
   struct stat st;
   for (const std::string& part : parts) {
     if (find_entry(cur, part, &name) != 0) return -1;
-    if (inside_real(drive, cur + (cur == "/" ? "" : "/") + name, &real) != 0) return -1;
+    if (inside_real(drive, dos_host_join(cur, name), &real) != 0) return -1;
     if (stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
     cur = real;
   }
@@ -119,14 +123,14 @@ int dos_host_file(const char* path, bool for_create, DosHostFile* f) {
   std::string upper = dos_upper(last);
   if (!dos_valid_name(upper)) return -1;
   if (dos_host_dir(f->drive, parts, &f->dir) != 0) return -1;
-  std::string sep = f->dir == "/" ? "" : "/", name;
+  std::string name;
   if (find_entry(f->dir, upper, &name) == 0) {
-    f->entry = f->dir + sep + name;
+    f->entry = dos_host_join(f->dir, name);
     f->exists = true;
     return inside_real(f->drive, f->entry, &f->real);
   }
   if (!for_create) return -1;
-  f->entry = f->dir + sep + upper;
+  f->entry = dos_host_join(f->dir, upper);
   f->real.clear();
   f->exists = false;
   return 0;

@@ -163,6 +163,10 @@ TEST(CgFontRom, HalfWidthCodesGiveSixteenBytesAndLeaveTheRestAlone) {
   // Yen and overline, not backslash and tilde.
   std::vector<uint16_t> yen = freetype_cell(std::string(FontDir) + "/shnm8x16r.pcf.gz", 0x5C);
   EXPECT_EQ(read_pattern(0x295C).b[2 + 7], yen[7] >> 8);
+  EXPECT_GE(__builtin_popcount(read_pattern(0x295C).b[2 + 7]), 5);  // a bar across the Y
+  Pattern overline = read_pattern(0x297E);
+  EXPECT_NE(overline.b[2], 0);
+  EXPECT_TRUE(all_bytes(overline.b + 4, 14, 0));  // nothing below the top two dot rows
 }
 
 TEST(CgFontRom, BuiltHalfWidthCellsAreFilledAndDistinct) {
@@ -369,6 +373,16 @@ TEST_F(CgDumpRom, OtherSizesAreRefused) {
   EXPECT_EQ(cg_rom_from_dump(dir.c_str(), &err), -1);  // a directory
 }
 
+TEST_F(CgDumpRom, ADumpNeedsNoFontPackages) {
+  write_file(dir + "/font.rom", make_dump());
+  std::string no_fonts = make_temp_dir();
+  setenv("MIKERON_FONT_DIR", no_fonts.c_str(), 1);
+  HeadlessRun r = run_headless("move 1 1\n", {"--font-rom", dir + "/font.rom"});
+  unsetenv("MIKERON_FONT_DIR");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "end of script\n");
+}
+
 TEST_F(CgDumpRom, MachineRefusesAWrongDump) {
   write_file(dir + "/bad.rom", std::string(1000, '\0'));
   HeadlessRun r = run_headless("click 10 10\n", {"--font-rom", dir + "/bad.rom"});
@@ -497,6 +511,27 @@ TEST(CgState, SaveThenLoadRestoresTheRows) {
   ASSERT_EQ(cg_state_save(path.c_str()), 0);
   EXPECT_EQ(read_file(path), dump_bytes(user_dump()));
   EXPECT_EQ(dir_entries(dir + "/deep/er"), std::vector<std::string>{"cg-state"});
+}
+
+TEST(CgState, ARewriteReplacesTheFileAndKeepsItsMode) {
+  std::string dir = make_temp_dir();
+  std::string path = dir + "/cg-state";
+  cg_power_on();
+  cg_define_char(0x7621, sample(1));
+  ASSERT_EQ(cg_state_save(path.c_str()), 0);
+  std::string first = read_file(path);
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  // A second name of the old file: written over in place, it would change too.
+  ASSERT_EQ(link(path.c_str(), (dir + "/old").c_str()), 0);
+
+  cg_define_char(0x7621, sample(2));
+  ASSERT_EQ(cg_state_save(path.c_str()), 0);
+  EXPECT_EQ(read_file(dir + "/old"), first);
+  EXPECT_EQ(read_file(path), dump_bytes(user_dump()));
+  EXPECT_NE(read_file(path), first);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST(CgState, MissingFileLeavesTheRowsBlank) {

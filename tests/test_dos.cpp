@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,6 +106,23 @@ TEST_F(DosTest, DriveMapAndHighestDrive) {
   EXPECT_EQ(read_all("Z:\\PLAIN"), "x");
 }
 
+TEST_F(DosTest, ADriveOverTheHostRoot) {
+  std::string err;
+  ASSERT_EQ(dos_map_drive('Z', "/", &err), 0) << err;
+  char tmp[PATH_MAX];
+  ASSERT_NE(realpath("/tmp", tmp), nullptr);
+  std::string host;
+  EXPECT_EQ(dos_resolve("Z:\\TMP", false, &host), 0);
+  EXPECT_EQ(host, tmp);
+  EXPECT_EQ(dos_resolve("Z:\\TMP\\..", false, &host), 0);
+  EXPECT_EQ(host, "/");
+  EXPECT_EQ(dos_resolve("Z:\\..", false, &host), -1);
+  Strings top = find_all("Z:\\*.", DOS_ATTR_DIRECTORY);
+  ASSERT_FALSE(top.empty());
+  EXPECT_NE(top[0], ". 10");  // no "." or ".." at a root
+  EXPECT_NE(std::find(top.begin(), top.end(), "TMP 10"), top.end());
+}
+
 TEST_F(DosTest, CurrentDirectory) {
   dir("fonts");
   dir("fonts/sub");
@@ -178,6 +198,24 @@ TEST_F(DosTest, ShiftJisNamesKeepTheirSecondBytes) {
   EXPECT_EQ(read_all("\x83\x41.FNT"), "<fail>");
 }
 
+TEST_F(DosTest, ALeadByteWithoutItsSecondByteIsNoName) {
+  // 0x95 opens a Shift-JIS pair: at the end of a name it would take the backslash after it
+  // for its second byte, so such a directory could be listed but never entered.
+  dir("AB\x95");
+  file("AB\x95/IN.FNT");
+  file("CD\x95.FNT");
+  EXPECT_EQ(find_all("A:\\*.", DOS_ATTR_DIRECTORY), Strings{});
+  EXPECT_EQ(find_all("A:\\*.FNT", 0), Strings{});
+  std::string err;
+  EXPECT_EQ(dos_set_current("A:\\AB\x95", &err), -1);
+  EXPECT_EQ(current_dir(), "A:\\");
+  EXPECT_EQ(dos_open("A:\\CD\x95.FNT"), -1);
+  EXPECT_EQ(dos_create("A:\\EF\x95.FNT"), -1);
+  EXPECT_FALSE(host_exists(root + "/EF\x95.FNT"));
+  std::string form;
+  EXPECT_EQ(dos_pattern_form("AB\x95*.FNT", &form), -1);
+}
+
 TEST_F(DosTest, EveryWayOutOfADriveIsRefused) {
   write_file(outside + "/X", "secret");
   write_file(outside + "/OUT.FNT", "secret");
@@ -233,8 +271,14 @@ TEST_F(DosTest, EveryWayOutOfADriveIsRefused) {
   EXPECT_FALSE(host_exists(outside + "/NEW.FNT"));
   EXPECT_EQ(read_file(root + "/X"), "inside");
 
+  std::string err;
+  EXPECT_EQ(dos_set_current("A:\\LINKDIR", &err), -1);
+  EXPECT_EQ(current_dir(), "A:\\");
+
   // A link that stays inside the drive is followed.
   EXPECT_EQ(read_all("A:\\INLINK\\MYSET.FNT"), "x");
+  EXPECT_EQ(dos_set_current("A:\\INLINK", &err), 0) << err;
+  EXPECT_EQ(current_dir(), "A:\\INLINK");
 }
 
 TEST_F(DosTest, CreateWriteReadRenameDelete) {
