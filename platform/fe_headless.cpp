@@ -111,7 +111,7 @@ static void run_input(const ScriptStep& s) {
       ms_host_button(s.a, false);
       break;
     case OP_KEYS:
-      for (char c : s.bytes) kb_host_key(uint8_t(c));
+      kb_host_keys(reinterpret_cast<const uint8_t*>(s.bytes.data()), int(s.bytes.size()));
       break;
     default:
       break;

@@ -34,10 +34,9 @@ static bool parse_key(const std::string& k, std::string* bytes) {
   if (k == "Space") return *bytes = " ", true;
   if (k.size() == 1 && k[0] > 0x20 && k[0] < 0x7F) return *bytes = k, true;
   if (k.size() >= 3 && k.size() <= 4 && k[0] == '0' && (k[1] == 'x' || k[1] == 'X')) {
-    char* end;
-    long v = std::strtol(k.c_str() + 2, &end, 16);
-    if (*end != 0) return false;
-    *bytes = std::string(1, char(v));
+    // Hex digits only: strtol alone would also take a sign ("0x-1").
+    if (k.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos) return false;
+    *bytes = std::string(1, char(std::strtol(k.c_str() + 2, nullptr, 16)));
     return true;
   }
   return false;

@@ -30,6 +30,11 @@ void kb_host_key(uint8_t byte) {
   Count++;
 }
 
+void kb_host_keys(const uint8_t* bytes, int n) {
+  if (n > KB_BUFFER_SIZE - Count) return;
+  for (int i = 0; i < n; i++) kb_host_key(bytes[i]);
+}
+
 int kb_pending() {
   return Count;
 }

@@ -98,6 +98,17 @@ static const char* const KanaTail[31] = {
 
 static const uint32_t Replacement = 0xFFFD;
 
+// Row 0x2B: the quotes, brackets and the bar; of these only the bar has a half-width form. The
+// order of the box-drawing pieces between them is not known, so they have no character.
+static const char* row_2b(unsigned cell) {
+  static const char* const Quotes[2] = {"〝", "〟"};
+  static const char* const Tail[15] = {"’",  "”",  "‘",  "“",  "〔", "〕", "〈", "〉",
+                                       "《", "》", "『", "』", "【", "】", "ｰ"};
+  if (cell == 0x22 || cell == 0x23) return Quotes[cell - 0x22];
+  if (cell >= 0x70 && cell <= 0x7E) return Tail[cell - 0x70];
+  return nullptr;
+}
+
 std::string jis_to_utf8(uint16_t jis) {
   unsigned row = jis >> 8, cell = jis & 0xFF;
   if (cell < 0x21 || cell > 0x7E) return utf8_of(Replacement);
@@ -108,6 +119,10 @@ std::string jis_to_utf8(uint16_t jis) {
     return utf8_of(cell);
   }
   if (row == 0x2A) return cell < 0x60 ? utf8_of(0xFF61 + cell - 0x21) : KanaTail[cell - 0x60];
+  if (row == 0x2B) {
+    const char* c = row_2b(cell);
+    return c ? std::string(c) : utf8_of(Replacement);
+  }
   uint16_t sjis = jis_to_sjis_code(jis);
   if (sjis == 0) return utf8_of(Replacement);
   std::string in{char(sjis >> 8), char(sjis & 0xFF)}, out;

@@ -12,8 +12,17 @@ static std::string single_byte_utf8(uint8_t b) {
   return utf8_of(0xFFFD);
 }
 
-// A full-width character is written once, at its left half. A right half whose left half was
-// overwritten shows only half a glyph on the screen; it is written as a blank.
+// Whether the cell after (r, c) in reading order is the right half of the same code.
+static bool right_half_follows(int r, int c) {
+  int next = r * TX_COLS + c + 1;
+  if (next >= TX_ROWS * TX_COLS) return false;
+  const TextCell& right = Tx.cell[next / TX_COLS][next % TX_COLS];
+  return right.kind == CELL_RIGHT && right.code == Tx.cell[r][c].code;
+}
+
+// A full-width character is written once, at its left half. A half whose other half was
+// overwritten shows only half a glyph on the screen; it is written as a blank, so that the
+// cells after it keep their columns.
 std::string tx_dump_text() {
   std::string out;
   for (int r = 0; r < TX_ROWS; r++) {
@@ -25,8 +34,10 @@ std::string tx_dump_text() {
           line += single_byte_utf8(uint8_t(cell.code));
           break;
         case CELL_HALF:
-        case CELL_LEFT:
           line += jis_to_utf8(cell.code);
+          break;
+        case CELL_LEFT:
+          line += right_half_follows(r, c) ? jis_to_utf8(cell.code) : std::string(" ");
           break;
         default: {
           const TextCell* left = c > 0 ? &Tx.cell[r][c - 1] : nullptr;

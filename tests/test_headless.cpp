@@ -1,5 +1,6 @@
 // The headless machine: its script, its timing, its transcript and its exit statuses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -55,6 +56,8 @@ TEST(Script, BadLinesAreNamedByNumber) {
       {"key Tab\n", "line 1: "},
       {"key ab\n", "line 1: "},
       {"key 0xZZ\n", "line 1: "},
+      {"key 0x-1\n", "line 1: "},  // a sign is no hex digit
+      {"key 0x+F\n", "line 1: "},
       {"type\n", "line 1: "},
       {"screenshot\n", "line 1: "},
       {"state s\njump 1 2\n", "line 2: "},
@@ -130,4 +133,29 @@ TEST(HeadlessMachine, ADriveThatIsNoDirectoryIsRefused) {
   HeadlessRun r = run_headless("state s.txt\n", {"--drive", "B=/nonexistent/dir"});
   EXPECT_EQ(2, r.status);
   EXPECT_NE(std::string::npos, r.err.find("mikeron: ")) << r.err;
+}
+
+// A program that stops polling is ended after ten seconds with status 3.
+static void stalled_child(const std::string& dir) {
+  std::string script = dir + "/stall.txt";
+  write_file(script, "move 1 1\nmove 2 2\n");
+  std::string err;
+  if (fe_headless_load(script.c_str(), &err) != 0) _exit(10);
+  ms_power_on(true);
+  fe_headless_start();
+  int16_t x, y, l, r;
+  ms_get_state(&x, &y, &l, &r);
+  for (;;) pause();
+}
+
+TEST(HeadlessMachine, AProgramThatStopsPollingIsStalled) {
+  std::string dir = make_temp_dir();
+  EXPECT_EXIT(stalled_child(dir), testing::ExitedWithCode(3), "^stalled\n$");
+}
+
+TEST(HeadlessMachine, AnOutputThatCannotBeWrittenEndsTheRunWithTwo) {
+  HeadlessRun r = run_headless("move 1 1\nstate no/such/dir/s.txt\nmove 2 2\n");
+  EXPECT_EQ(2, r.status);
+  EXPECT_EQ(0u, r.err.find("line 2: ")) << r.err;
+  EXPECT_EQ("", r.out);
 }

@@ -61,3 +61,18 @@ TEST(Machine, TheEndOfTheScriptEndsTheRunWithZero) {
   EXPECT_EQ("end of script\n", r.out);
   EXPECT_NE(std::string::npos, r.file("s.txt").find("pointer: 5 5 shown"));
 }
+
+// A run that ends before its first poll still leaves the user rows in the state file: here the
+// font file loaded at start-up, then no mouse.
+TEST(Machine, TheEndOfTheProgramWritesTheUserRows) {
+  std::string dir = make_temp_dir();
+  std::string record = std::string("\x76\x22", 2);
+  for (int i = 0; i < 32; i++) record += char(0x80 >> (i % 8));
+  write_file(dir + "/MYSET.FNT", record);
+  HeadlessRun r = run_headless("", {"--no-mouse", "--cg-state", "st.cg", "MYSET"}, dir);
+  EXPECT_EQ(1, r.status) << r.err;
+  std::string saved = r.file("st.cg");
+  ASSERT_EQ(size_t(CG_STATE_BYTES), saved.size());
+  EXPECT_EQ(record, saved.substr(34, 34));
+  EXPECT_EQ(std::string(32, '\0'), pattern_of(saved, 0));
+}

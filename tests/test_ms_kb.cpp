@@ -199,6 +199,23 @@ TEST(Keyboard, AFullBufferDropsWhatComesAfterAndWrapsRound) {
   }
 }
 
+// A two-byte key goes in whole or not at all, so a full buffer never ends in half a character.
+TEST(Keyboard, AKeyPressGoesInWholeOrNotAtAll) {
+  kb_power_on();
+  for (int i = 0; i < 255; i++) kb_host_key('a');
+  const uint8_t kanji[2] = {0x8A, 0xBF};
+  kb_host_keys(kanji, 2);
+  EXPECT_EQ(255, kb_pending());
+  const uint8_t y[1] = {'y'};
+  kb_host_keys(y, 1);
+  EXPECT_EQ(256, kb_pending());
+  for (int i = 0; i < 255; i++) kb_poll();
+  EXPECT_EQ('y', kb_poll());
+  kb_host_keys(kanji, 2);
+  EXPECT_EQ(0x8A, kb_poll());
+  EXPECT_EQ(0xBF, kb_poll());
+}
+
 // A front end that posts input from inside the poll, as the window and the headless machine do.
 static int TestBells;
 static void posting_poll() {

@@ -102,6 +102,36 @@ TEST_F(Text, OverwritingHalfAPairLeavesTheOtherHalf) {
   EXPECT_EQ("a 字\n", split_lines(tx_dump_text())[0] + "\n");
 }
 
+// A half whose partner was overwritten, or never written, is a blank in the text output, so
+// the cells after it keep their columns; a pair split across the row end is written at its left.
+TEST_F(Text, DumpWritesALoneHalfAsABlank) {
+  const struct {
+    std::vector<std::pair<int, const char*>> writes;  // (column of row 0, Shift-JIS)
+    const char* line0;
+  } cases[] = {
+      {{{0, "\x8A\xBF\x8E\x9A"}, {3, "b"}}, "漢 b"},        // a lone left half
+      {{{0, "\x8A\xBF\x8E\x9A"}, {1, "\x8E\x9A"}}, " 字"},  // both ends lone
+      {{{0, "\x8A\xBF"}, {1, "\x8A\xBF"}}, " 漢"},          // the same code, shifted
+  };
+  for (const auto& c : cases) {
+    tx_power_on();
+    for (auto [col, text] : c.writes) {
+      tx_locate(col, 0);
+      tx_puts(text);
+    }
+    std::vector<std::string> lines = split_lines(tx_dump_text());
+    ASSERT_EQ(25u, lines.size());
+    EXPECT_EQ(c.line0, lines[0]) << c.line0;
+  }
+  tx_power_on();
+  tx_locate(79, 0);
+  tx_puts("\x8A\xBF");  // its right half goes on to the next row
+  EXPECT_EQ(std::string(79, ' ') + "漢", split_lines(tx_dump_text())[0]);
+  tx_locate(79, 24);
+  tx_puts("\x8A\xBF");  // only the left half fits
+  EXPECT_EQ("", split_lines(tx_dump_text())[24]);
+}
+
 TEST_F(Text, PositionClearAndPowerOn) {
   tx_locate(200, -4);
   EXPECT_EQ(79, Tx.col);
@@ -165,6 +195,8 @@ TEST_F(Text, DumpShowsEachCodeInItsUnicodeForm) {
       {"\xED\x40", "纊"},                                                // NEC-selected extension
       {"\xEB\x9F\xEB\xA0\xEC\x40\xEC\x9E", "\uE000\uE001\uE05E\uE0BB"},  // user codes
       {"\x86\x40", "\uFFFD"},                                            // nothing for it in CP932
+      {"\x86\x41\x86\x42\x86\x90\x86\x96\x86\x9D\x86\x9E", "〝〟’〈】ｰ"},  // row 0x2B
+      {"\x86\x43", "\uFFFD"},  // a box-drawing piece of unknown order
       {"  x  ", "  x"},
   };
   for (const auto& c : cases) {
