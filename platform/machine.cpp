@@ -1,6 +1,9 @@
 // Power-on of the machine and the poll that every input service goes through.
 #include "platform/machine.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "platform/cg.h"
 #include "platform/dos.h"
 #include "platform/fe.h"
@@ -20,6 +23,7 @@ int machine_power_on(const MachineOptions& o, std::string* err, int* status) {
   if (!o.font_rom.empty() && cg_rom_from_dump(o.font_rom.c_str(), err) != 0) return -1;
   cg_set_ext_rows(!o.no_ext_rows);
   cg_power_on();
+  MachineCgStatePath.clear();
   if (!o.cg_state.empty()) {
     if (cg_state_load(o.cg_state.c_str(), err) != 0) return -1;
     MachineCgStatePath = o.cg_state;
@@ -37,15 +41,29 @@ int machine_power_on(const MachineOptions& o, std::string* err, int* status) {
   return 0;
 }
 
+// After a failed write the state is tried again once a second, not at every poll: the program
+// polls without pause, and a full disk must not cost a write and a flush each time.
+static bool SaveFailed;
+static std::chrono::steady_clock::time_point NextTry;
+
 void machine_save_cg_state() {
   if (!CgUserChanged) return;
-  if (!MachineCgStatePath.empty() && cg_state_save(MachineCgStatePath.c_str()) != 0) return;
+  if (!MachineCgStatePath.empty() && cg_state_save(MachineCgStatePath.c_str()) != 0) {
+    if (!SaveFailed)
+      std::fprintf(stderr, "mikeron: cannot write the user characters to %s\n",
+                   MachineCgStatePath.c_str());
+    SaveFailed = true;
+    NextTry = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    return;
+  }
+  SaveFailed = false;
   CgUserChanged = false;
 }
 
 void machine_poll() {
   PollCount++;
-  machine_save_cg_state();
+  if (CgUserChanged && (!SaveFailed || std::chrono::steady_clock::now() >= NextTry))
+    machine_save_cg_state();
   Fe->poll();
 }
 

@@ -76,3 +76,31 @@ TEST(Machine, TheEndOfTheProgramWritesTheUserRows) {
   EXPECT_EQ(record, saved.substr(34, 34));
   EXPECT_EQ(std::string(32, '\0'), pattern_of(saved, 0));
 }
+
+TEST(Machine, AFailedWriteOfTheUserRowsIsTriedAgainLater) {
+  std::string dir = make_temp_dir();
+  std::string path = dir + "/state/cg-state";
+  MachineOptions o;
+  o.drives.push_back({'A', dir});
+  std::string err;
+  int status;
+  ASSERT_EQ(0, machine_power_on(o, &err, &status)) << err;
+  // The place of the state file becomes unwritable while the program runs.
+  write_file(dir + "/state", "a file where the state directory should be");
+  MachineCgStatePath = path;
+  uint8_t record[34] = {0x77, 0x7E, 0xFF};
+  cg_define_char(0x777E, record);
+  testing::internal::CaptureStderr();
+  machine_poll();
+  machine_poll();
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << "one message, not one a poll";
+  EXPECT_NE(std::string::npos, said.find(path));
+
+  // Once the place can be written again, the rows are not lost.
+  std::remove((dir + "/state").c_str());
+  machine_save_cg_state();  // what the end of the program does
+  std::string saved = read_file(path);
+  ASSERT_EQ(size_t(CG_STATE_BYTES), saved.size());
+  EXPECT_EQ('\xFF', saved[34 * 187 + 2]);
+}
