@@ -105,7 +105,7 @@ static void host_text(const char* s) {
     n = int(strnlen(s, n));
     std::string sjis;
     if (utf8_to_sjis(std::string(s, n), &sjis) == 0)
-      for (char b : sjis) kb_host_key(uint8_t(b));
+      kb_host_keys(reinterpret_cast<const uint8_t*>(sjis.data()), int(sjis.size()));
     s += n;
   }
 }
