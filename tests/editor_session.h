@@ -148,8 +148,19 @@ inline const std::string kShiftBar =
     bar_text({" 上 ", " 左 ", "戻る", " 右 ", " 下 ", "1DOT", "2DOT", "4DOT", "6DOT", "8DOT"});
 inline const std::string kEraseBar = bar_text({"", "", "参照", "戻る", "編集"});
 
-// The labels row of a `text` output file.
+// Row 4 of an output file: the labels of a `text` output, their attributes in `attrs`.
 inline std::string labels_row(const HeadlessRun& run, const std::string& file) {
   auto lines = split_lines(run.file(file));
   return lines.size() > 4 ? lines[4] : std::string();
+}
+
+// Row 4 of the `attrs` output when every label is green: the four cells at column 8p + 2 in
+// 0x81, the cells between them as the main screen left them (0xE1).
+inline std::string green_bar_attrs() {
+  std::string s;
+  for (int col = 0; col < 80; col++) {
+    if (col) s += ' ';
+    s += col % 8 >= 2 && col % 8 <= 5 ? "81" : "e1";
+  }
+  return s;
 }

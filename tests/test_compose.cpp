@@ -64,22 +64,6 @@ TEST(ComposeMenu, TheModeLabelTogglesAndStartsAsOrAtEveryOpening) {
   EXPECT_EQ(show(edit_grid_of(run, "s.png")), show(combined(kEdit, ref, false)));
 }
 
-// Row 4 of the `attrs` output with every label in green and the cells between them as the
-// main screen left them.
-std::string green_bar_attrs() {
-  std::string s;
-  for (int col = 0; col < 80; col++) {
-    if (col) s += ' ';
-    s += col % 8 >= 2 && col % 8 <= 5 ? "81" : "e1";
-  }
-  return s;
-}
-
-std::string attrs_row4(const HeadlessRun& run, const std::string& file) {
-  auto lines = split_lines(run.file(file));
-  return lines.size() > 4 ? lines[4] : std::string();
-}
-
 // Leaving by the right button while the label reads "XOR " forgets the mode all the same.
 TEST(ComposeMenu, TheRightButtonLeavesAndTheModeIsForgotten) {
   Pattern ref = sample_pattern();
@@ -88,8 +72,8 @@ TEST(ComposeMenu, TheRightButtonLeavesAndTheModeIsForgotten) {
                        "text reopened.txt\n" + click_button(2) + kOff + "screenshot s.png\n";
   HeadlessRun run = run_with_ref(ref, reference_7621() + script);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(attrs_row4(run, "open.txt"), green_bar_attrs());
-  EXPECT_EQ(attrs_row4(run, "xor.txt"), green_bar_attrs()) << "the mode label is green";
+  EXPECT_EQ(labels_row(run, "open.txt"), green_bar_attrs());
+  EXPECT_EQ(labels_row(run, "xor.txt"), green_bar_attrs()) << "the mode label is green";
   EXPECT_EQ(labels_row(run, "closed.txt"), kMainBar);
   EXPECT_EQ(labels_row(run, "reopened.txt"), kComposeBar);
   EXPECT_EQ(show(edit_grid_of(run, "s.png")), show(combined(kEdit, ref, false)));

@@ -85,11 +85,6 @@ TEST(FlipMenu, BlankPositionsDoNothingAndTheRightButtonLeaves) {
   EXPECT_EQ(show(edit_grid_of(run, "closed.png")), show(want));
 }
 
-std::string attrs_row4(const HeadlessRun& run, const std::string& file) {
-  auto lines = split_lines(run.file(file));
-  return lines.size() > 4 ? lines[4] : std::string();
-}
-
 // The colour of each amount label, "1DOT" to "8DOT": 'm' magenta, 'g' green, '?' other.
 std::string amount_colours(const std::string& attrs) {
   std::string s;
@@ -97,17 +92,6 @@ std::string amount_colours(const std::string& attrs) {
     std::string a;
     for (int col = 42 + 8 * i; col < 46 + 8 * i; col++) a += attrs.substr(3 * col, 2);
     s += a == "61616161" ? 'm' : a == "81818181" ? 'g' : '?';
-  }
-  return s;
-}
-
-// Text row 4 of the `attrs` output when every label is green: the four cells at column
-// 8p + 2 in 0x81, the cells between them as the main screen left them (0xE1).
-std::string green_bar_attrs() {
-  std::string s;
-  for (int col = 0; col < 80; col++) {
-    if (col) s += ' ';
-    s += col % 8 >= 2 && col % 8 <= 5 ? "81" : "e1";
   }
   return s;
 }
@@ -123,8 +107,8 @@ TEST(EditMenus, BarsAreWrittenInGreen) {
                                    click_button(c.position) + "attrs closed.txt\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(labels_row(run, "t.txt"), c.bar);
-    EXPECT_EQ(attrs_row4(run, "a.txt"), green_bar_attrs()) << "menu " << c.position;
-    EXPECT_EQ(attrs_row4(run, "closed.txt"), green_bar_attrs()) << "menu " << c.position;
+    EXPECT_EQ(labels_row(run, "a.txt"), green_bar_attrs()) << "menu " << c.position;
+    EXPECT_EQ(labels_row(run, "closed.txt"), green_bar_attrs()) << "menu " << c.position;
   }
 }
 
@@ -134,12 +118,12 @@ TEST(ShiftMenu, TheChosenAmountIsShownInMagenta) {
                        click_button(2) + click_button(2) + "attrs again.txt\n";
   HeadlessRun run = run_headless(script);
   EXPECT_EQ(labels_row(run, "t.txt"), kShiftBar);
-  EXPECT_EQ(amount_colours(attrs_row4(run, "open.txt")), "mgggg");
-  EXPECT_EQ(amount_colours(attrs_row4(run, "four.txt")), "ggmgg");
-  EXPECT_EQ(amount_colours(attrs_row4(run, "eight.txt")), "ggggm");
-  EXPECT_EQ(amount_colours(attrs_row4(run, "again.txt")), "mgggg") << "reopened";
+  EXPECT_EQ(amount_colours(labels_row(run, "open.txt")), "mgggg");
+  EXPECT_EQ(amount_colours(labels_row(run, "four.txt")), "ggmgg");
+  EXPECT_EQ(amount_colours(labels_row(run, "eight.txt")), "ggggm");
+  EXPECT_EQ(amount_colours(labels_row(run, "again.txt")), "mgggg") << "reopened";
   for (int col : {2, 10, 18, 26, 34})  // the direction labels and 戻る stay green
-    EXPECT_EQ(attrs_row4(run, "eight.txt").substr(3 * col, 11), "81 81 81 81");
+    EXPECT_EQ(labels_row(run, "eight.txt").substr(3 * col, 11), "81 81 81 81");
 }
 
 TEST(ShiftMenu, ShiftsWrapAround) {
