@@ -205,6 +205,10 @@ struct PickCase {
   const char* shown;  // the file-name line afterwards
 };
 
+void PrintTo(const PickCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PickFile : public testing::TestWithParam<PickCase> {};
 
 // A picked font file becomes the current name, with its directory and no extension; nothing is

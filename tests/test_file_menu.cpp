@@ -87,6 +87,10 @@ struct QuitCase {
   bool prompt;
 };
 
+void PrintTo(const QuitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class QuitPrompt : public testing::TestWithParam<QuitCase> {};
 
 TEST_P(QuitPrompt, FollowsTheUnsavedChanges) {

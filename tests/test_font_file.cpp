@@ -28,6 +28,10 @@ struct SaveCase {
   std::vector<uint16_t> written;  // the codes of the file, in its order
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SaveWrites : public testing::TestWithParam<SaveCase> {};
 
 // 書込 writes one record per non-blank user code, ascending, and nothing else.
@@ -102,6 +106,10 @@ struct LoadCase {
   std::map<uint16_t, std::string> before;  // the user rows at start
   std::map<uint16_t, std::string> after;   // the user rows once the file is loaded
 };
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Load : public testing::TestWithParam<LoadCase> {};
 
