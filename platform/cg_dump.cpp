@@ -1,5 +1,7 @@
 // The ROM taken from a user's dump of a real machine's font ROM (--font-rom).
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,8 +24,11 @@ static const uint8_t* dump_slot(const uint8_t* dump, int row, int cell) {
 }
 
 int cg_rom_from_dump(const char* path, std::string* err) {
-  std::FILE* f = std::fopen(path, "rb");
+  // Not blocking at the open, so that a FIFO named by mistake is refused instead of waited on.
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  std::FILE* f = fd < 0 ? nullptr : fdopen(fd, "rb");
   if (!f) {
+    if (fd >= 0) close(fd);
     *err = std::string("cannot open the font ROM ") + path + ": " + std::strerror(errno);
     return -1;
   }

@@ -12,11 +12,18 @@
 #include "platform/cg_tables.h"
 
 int cg_state_load(const char* path, std::string* err) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Not blocking at the open, so that a FIFO named by mistake is refused instead of waited on.
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return 0;  // first run: the rows stay blank
     *err = std::string("cannot read the character-generator state ") + path + ": " +
            std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *err = std::string(path) + " is not a character-generator state file (not a regular file)";
+    close(fd);
     return -1;
   }
   // One byte more than a state file holds, so that a longer file is seen as such.

@@ -614,3 +614,15 @@ TEST(CgState, MachineLoadsAndWritesTheStateFile) {
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("state"), std::string::npos) << r.err;
 }
+
+// A FIFO named by mistake is refused at once instead of waited on.
+TEST(CgFiles, AFifoIsRefusedNotWaitedOn) {
+  std::string dir = make_temp_dir();
+  std::string fifo = dir + "/fifo";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  for (const char* option : {"--cg-state", "--font-rom"}) {
+    HeadlessRun r = run_headless("state s.txt\n", {option, fifo});
+    EXPECT_EQ(2, r.status) << option;
+    EXPECT_NE(std::string::npos, r.err.find(fifo)) << option << ": " << r.err;
+  }
+}
