@@ -61,7 +61,8 @@ void draw_main_labels() {
 
 void submenu_write_labels(const int16_t labels[10]) {
   tx_set_attr(0x81);
-  for (int16_t p = 0; p <= 9; p++) write_label(p, labels[p]);
+  for (int16_t p = 0; p <= 9; p++)
+    if (labels[p] >= 0) write_label(p, labels[p]);
 }
 
 void submenu_run(int16_t cur, SubmenuChoice choose) {

@@ -19,7 +19,8 @@ enum { SUBMENU_STAY = 0, SUBMENU_LEAVE = 1 };
 // What a sub-menu does with a chosen position 0-9: its operation, nothing for a blank
 // position; SUBMENU_LEAVE for "戻る" and for an operation that ends the menu.
 typedef int16_t (*SubmenuChoice)(int16_t position);
-// Writes label labels[p] at position p in green, for p = 0 to 9.
+// Writes label labels[p] at position p in green, for p = 0 to 9; a negative entry leaves its
+// position as it is.
 void submenu_write_labels(const int16_t labels[10]);
 // Polls until the right button is down or a choice asks to leave; then takes the highlight off
 // the current position and writes the main labels back. cur is the opening button's position.

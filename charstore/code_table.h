@@ -24,8 +24,8 @@ void busy_message_clear();
 // opening slot) and the paging labels 前頁, 後頁, 76台 and 77台; the hooks act on the
 // sub-menu's own state, and a null hook stands for the usual behaviour.
 struct CodeTableMenu {
-  uint8_t row;        // the current row
-  int8_t labels[10];  // the MenuLabels entry written in each slot, -1 for none
+  uint8_t row;         // the current row
+  int16_t labels[10];  // the MenuLabels entry written in each slot, -1 for none
   // Any other labelled slot; a nonzero result ends the sub-menu.
   int16_t (*slot)(int16_t s) = nullptr;
   // The pick field of the next pick, -1 while picks are not taken; null: field 0.

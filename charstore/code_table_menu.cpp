@@ -3,7 +3,6 @@
 #include "app/screen.h"
 #include "charstore/code_table.h"
 #include "platform/ms.h"
-#include "platform/tx.h"
 
 enum {
   LABEL_PREV_PAGE = 36,
@@ -40,12 +39,7 @@ void code_table_menu(int16_t opening_slot, CodeTableMenu* menu) {
   highlight_button(opening_slot, 0);
   code_table_open(menu->row);
   int16_t lit = -1;  // the highlighted slot
-  tx_set_attr(0x81);
-  for (int16_t s = 0; s < 10; s++) {
-    if (menu->labels[s] < 0) continue;
-    tx_locate(8 * s + 2, 4);
-    tx_puts(MenuLabels[menu->labels[s]]);
-  }
+  submenu_write_labels(menu->labels);
   for (;;) {
     int16_t x, y, left, right;
     ms_get_state(&x, &y, &left, &right);
