@@ -86,10 +86,8 @@ static void click_at(int x, int y) {
 }
 
 void file_menu(int16_t position) {
-  for (int p = 0; p <= 9; p++) {
-    int label = p < SAVE_POSITION ? 0 : 49 + (p - SAVE_POSITION);
-    put_at(8 * p + 2, 4, 0x81, MenuLabels[label]);
-  }
+  static const int16_t labels[10] = {0, 0, 0, 0, 0, 0, 49, 50, 51, 52};  // 書込 読込 戻る 終了
+  submenu_write_labels(labels);
   draw_file_screen();
   highlight_button(position, 0);
 
