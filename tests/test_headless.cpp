@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "platform/cg.h"
-#include "platform/fe_headless.h"
-#include "platform/headless_script.h"
+#include "frontends/fe_headless.h"
+#include "frontends/headless_script.h"
 #include "platform/kb.h"
 #include "platform/machine.h"
 #include "platform/ms.h"

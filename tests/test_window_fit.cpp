@@ -1,7 +1,7 @@
 // Where the window shows the screen, and how its pixels map back to the machine's pointer.
 #include <gtest/gtest.h>
 
-#include "platform/fe_window_fit.h"
+#include "frontends/fe_window_fit.h"
 
 struct FitCase {
   int win_w, win_h;

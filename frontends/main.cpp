@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "platform/fe_headless.h"
-#include "platform/fe_window.h"
+#include "frontends/fe_headless.h"
+#include "frontends/fe_window.h"
 #include "platform/machine.h"
 
 static std::string default_cg_state_path() {

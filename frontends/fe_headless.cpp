@@ -1,6 +1,6 @@
 // The headless front end: runs the script's input commands at the program's polls and writes
 // the outputs it asks for; prints the transcript (beeps and the end) on standard output.
-#include "platform/fe_headless.h"
+#include "frontends/fe_headless.h"
 
 #include <unistd.h>
 
@@ -17,7 +17,7 @@
 #include "platform/fe.h"
 #include "platform/frame.h"
 #include "platform/gr.h"
-#include "platform/headless_script.h"
+#include "frontends/headless_script.h"
 #include "platform/kb.h"
 #include "platform/machine.h"
 #include "platform/ms.h"

@@ -1,5 +1,5 @@
 // The window's bell: a 2 kHz square wave of 100 ms queued to an SDL audio device.
-#include "platform/fe_window_audio.h"
+#include "frontends/fe_window_audio.h"
 
 #include <SDL.h>
 

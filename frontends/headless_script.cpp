@@ -1,5 +1,5 @@
 // Reads and checks the headless machine's script.
-#include "platform/headless_script.h"
+#include "frontends/headless_script.h"
 
 #include <cstdlib>
 #include <sstream>

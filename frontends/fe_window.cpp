@@ -1,5 +1,5 @@
 // The window front end: the screen in an SDL2 window, host input to the machine, an idle sleep.
-#include "platform/fe_window.h"
+#include "frontends/fe_window.h"
 
 #include <SDL.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "platform/fe.h"
-#include "platform/fe_window_audio.h"
-#include "platform/fe_window_fit.h"
+#include "frontends/fe_window_audio.h"
+#include "frontends/fe_window_fit.h"
 #include "platform/frame.h"
 #include "platform/gr.h"
 #include "platform/kb.h"
