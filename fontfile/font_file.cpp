@@ -3,13 +3,13 @@
 
 #include <cstring>
 
+#include "gaiji/fnt_records.h"
+#include "gaiji/user_codes.h"
 #include "glyph/grids.h"
 #include "platform/cg.h"
 #include "platform/dos.h"
 
 char CurrentFileName[FILE_NAME_BYTES];
-
-enum { RECORD_BYTES = 34 };
 
 // CurrentFileName with the extension appended; -1 when the name leaves no room for it (a name
 // given on the command line can be of any length).
@@ -27,26 +27,19 @@ int16_t load_font_file() {
   int handle = dos_open(path);
   if (handle < 0) return -1;
   // Records are defined as stored, in file order; an incomplete tail defines nothing.
-  while (dos_read(handle, GlyphBuffer, RECORD_BYTES) == RECORD_BYTES) {
-    uint16_t code = uint16_t(GlyphBuffer[0] << 8 | GlyphBuffer[1]);
-    cg_define_char(code, GlyphBuffer);
-  }
+  while (dos_read(handle, GlyphBuffer, FNT_RECORD_BYTES) == FNT_RECORD_BYTES)
+    cg_define_char(fnt_record_code(GlyphBuffer), GlyphBuffer);
   return dos_close(handle) == 0 ? 0 : -1;
 }
 
 // Writes one record for every user code that holds a dot; false when a write fell short.
 static bool write_user_codes(int handle) {
-  for (int row = 0x76; row <= 0x77; row++) {
-    for (int cell = 0x21; cell <= 0x7E; cell++) {
-      uint16_t code = uint16_t(row << 8 | cell);
-      cg_read_pattern(code, GlyphBuffer);
-      unsigned sum = 0;
-      for (int i = 2; i < RECORD_BYTES; i++) sum += GlyphBuffer[i];
-      if (sum == 0) continue;
-      GlyphBuffer[0] = uint8_t(row);
-      GlyphBuffer[1] = uint8_t(cell);
-      if (dos_write(handle, GlyphBuffer, RECORD_BYTES) != RECORD_BYTES) return false;
-    }
+  for (int i = 0; i < USER_CODES; i++) {
+    uint16_t code = user_code_at(i);
+    cg_read_pattern(code, GlyphBuffer);
+    if (fnt_pattern_blank(GlyphBuffer + 2)) continue;
+    fnt_record_make(code, GlyphBuffer + 2, GlyphBuffer);
+    if (dos_write(handle, GlyphBuffer, FNT_RECORD_BYTES) != FNT_RECORD_BYTES) return false;
   }
   return true;
 }

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "gaiji/atomic_file.h"
+#include "gaiji/fnt_records.h"
+#include "gaiji/user_codes.h"
 #include "platform/cg.h"
 #include "platform/cg_tables.h"
 
@@ -50,8 +53,8 @@ int cg_state_load(const char* path, std::string* err) {
     return -1;
   }
   for (int i = 0; i < CG_USER_CODES; i++) {
-    int want = (0x76 + i / 94) << 8 | (0x21 + i % 94);
-    int code = data[i * 34] << 8 | data[i * 34 + 1];
+    int want = user_code_at(i);
+    int code = fnt_record_code(data + i * FNT_RECORD_BYTES);
     if (code != want) {
       char msg[160];
       std::snprintf(msg, sizeof msg,
@@ -62,55 +65,20 @@ int cg_state_load(const char* path, std::string* err) {
       return -1;
     }
   }
-  for (int i = 0; i < CG_USER_CODES; i++) std::memcpy(CgUser[i], data + i * 34 + 2, 32);
+  for (int i = 0; i < CG_USER_CODES; i++)
+    std::memcpy(CgUser[i], data + i * FNT_RECORD_BYTES + 2, FNT_PATTERN_BYTES);
   CgUserChanged = false;
   return 0;
 }
 
-static bool write_all(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= size_t(w);
-  }
-  return true;
-}
-
 // A crash at any moment leaves either the old file or the new one, never a torn one.
 int cg_state_save(const char* path) {
-  std::filesystem::path target(path);
-  std::filesystem::path dir = target.parent_path();
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
   if (ec) return -1;
-  std::string tmp = std::string(path) + ".tmpXXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) return -1;
-  // Keep the mode of the file being replaced; a new one gets the usual mode under the umask.
-  struct stat st;
-  mode_t mode;
-  if (stat(path, &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
   uint8_t data[CG_STATE_BYTES];
   cg_user_dump(data);
-  bool ok = fchmod(fd, mode) == 0 && write_all(fd, data, sizeof data) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(tmp.c_str(), path) != 0) {
-    unlink(tmp.c_str());
-    return -1;
-  }
-  // Make the rename itself durable.
-  int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return 0;
+  std::string err;
+  return write_file_atomic(path, data, sizeof data, &err);
 }

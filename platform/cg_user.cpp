@@ -1,6 +1,8 @@
 // The character generator's RAM: the 188 user-definable codes of rows 0x76 and 0x77.
 #include <cstring>
 
+#include "gaiji/fnt_records.h"
+#include "gaiji/user_codes.h"
 #include "platform/cg.h"
 #include "platform/cg_tables.h"
 
@@ -12,9 +14,7 @@ bool cg_is_user_code(uint16_t code) {
 }
 
 int cg_user_index(uint16_t code) {
-  int row = code >> 8, cell = code & 0xFF;
-  if (row < 0x76 || row > 0x77 || cell < 0x21 || cell > 0x7E) return -1;
-  return (row - 0x76) * 94 + (cell - 0x21);
+  return user_code_index(code);
 }
 
 void cg_define_char(uint16_t code, const uint8_t* buffer) {
@@ -25,12 +25,8 @@ void cg_define_char(uint16_t code, const uint8_t* buffer) {
 }
 
 void cg_user_dump(uint8_t out[CG_STATE_BYTES]) {
-  for (int i = 0; i < CG_USER_CODES; i++) {
-    uint8_t* rec = out + i * 34;
-    rec[0] = uint8_t(0x76 + i / 94);
-    rec[1] = uint8_t(0x21 + i % 94);
-    std::memcpy(rec + 2, CgUser[i], 32);
-  }
+  for (int i = 0; i < CG_USER_CODES; i++)
+    fnt_record_make(user_code_at(i), CgUser[i], out + i * FNT_RECORD_BYTES);
 }
 
 void cg_power_on() {

@@ -3,6 +3,8 @@
 
 #include <iconv.h>
 
+#include "gaiji/user_codes.h"
+
 uint16_t sjis_to_jis(uint16_t sjis) {
   unsigned s1 = sjis >> 8, s2 = sjis & 0xFF;
   if (!((s1 >= 0x81 && s1 <= 0x9F) || (s1 >= 0xE0 && s1 <= 0xEF))) return 0;
@@ -112,7 +114,7 @@ static const char* row_2b(unsigned cell) {
 std::string jis_to_utf8(uint16_t jis) {
   unsigned row = jis >> 8, cell = jis & 0xFF;
   if (cell < 0x21 || cell > 0x7E) return utf8_of(Replacement);
-  if (row == 0x76 || row == 0x77) return utf8_of(0xE000 + 94 * (row - 0x76) + (cell - 0x21));
+  if (uint32_t user = user_code_unicode(jis)) return utf8_of(user);
   if (row == 0x29) {
     if (cell == 0x5C) return utf8_of(0x00A5);
     if (cell == 0x7E) return utf8_of(0x203E);
