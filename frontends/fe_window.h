@@ -3,4 +3,5 @@
 #include <string>
 
 // Opens the window and installs the front end; -1 with a message when no window can be had.
-int fe_window_start(std::string* err);
+// The module's entry point, found by name (frontends/window_module.cpp).
+extern "C" int fe_window_start(std::string* err);

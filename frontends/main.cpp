@@ -7,7 +7,7 @@
 
 #include "app/shell.h"
 #include "frontends/fe_headless.h"
-#include "frontends/fe_window.h"
+#include "frontends/window_module.h"
 #include "platform/machine.h"
 
 static std::string default_cg_state_path() {
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   }
   if (headless) {
     fe_headless_start();
-  } else if (fe_window_start(&err) != 0) {
+  } else if (window_module_start(&err) != 0) {
     std::fprintf(stderr, "mikeron: %s\n", err.c_str());
     return 1;
   }
