@@ -30,6 +30,23 @@ static bool option_value(int argc, char** argv, int* i, const char* name, std::s
   return true;
 }
 
+// A window scale larger than this would not fit any display made.
+static const int MaxScale = 16;
+
+// Decimal digits only, 1 to MaxScale.
+static bool parse_scale(const std::string& v, int* scale) {
+  if (v.empty()) return false;
+  int n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+    if (n > MaxScale) return false;
+  }
+  if (n < 1) return false;
+  *scale = n;
+  return true;
+}
+
 int machine_parse_options(int argc, char** argv, MachineOptions* o, std::string* err) {
   bool options_done = false;
   for (int i = 1; i < argc; i++) {
@@ -68,6 +85,23 @@ int machine_parse_options(int argc, char** argv, MachineOptions* o, std::string*
       }
     }
     if (m) continue;
+    if (!option_value(argc, argv, &i, "--scale", &v, err, &m)) return -1;
+    if (m) {
+      if (!parse_scale(v, &o->scale)) {
+        *err = "--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ": " + v;
+        return -1;
+      }
+      continue;
+    }
+    if (!option_value(argc, argv, &i, "--aspect", &v, err, &m)) return -1;
+    if (m) {
+      if (v != "4:3") {
+        *err = "--aspect takes 4:3 only: " + v;
+        return -1;
+      }
+      o->aspect_4_3 = true;
+      continue;
+    }
     if (!option_value(argc, argv, &i, "--drive", &v, err, &m)) return -1;
     if (m) {
       char letter = v[0] >= 'a' && v[0] <= 'z' ? char(v[0] - 32) : v[0];

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "platform/cg.h"
 #include "frontends/fe_headless.h"
 #include "frontends/headless_script.h"
+#include "platform/cg.h"
 #include "platform/kb.h"
 #include "platform/machine.h"
 #include "platform/ms.h"
@@ -120,13 +120,61 @@ TEST(HeadlessMachine, ABadScriptLineStopsBeforeTheProgramStarts) {
 }
 
 TEST(HeadlessMachine, UnknownAndMalformedOptionsAreRefused) {
-  for (auto args : std::vector<std::vector<std::string>>{
-           {"--frobnicate"}, {"--drive", "1=/tmp"}, {"--drive", "A"}, {"--cwd"}}) {
+  for (auto args : std::vector<std::vector<std::string>>{{"--frobnicate"},
+                                                         {"--drive", "1=/tmp"},
+                                                         {"--drive", "A"},
+                                                         {"--cwd"},
+                                                         {"--scale"},
+                                                         {"--scale", "0"},
+                                                         {"--scale", "-2"},
+                                                         {"--scale", "1.5"},
+                                                         {"--scale=3x"},
+                                                         {"--scale", "99999999999"},
+                                                         {"--aspect", "16:9"},
+                                                         {"--aspect"},
+                                                         {"--helpme"}}) {
     HeadlessRun r = run_headless("state s.txt\n", args);
-    EXPECT_EQ(2, r.status) << args[0];
+    EXPECT_EQ(2, r.status) << args.back();
     EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+    EXPECT_EQ(0u, r.err.find("mikeron: ")) << r.err;
     EXPECT_EQ("", r.file("s.txt"));
   }
+}
+
+// The window's options reach their fields; the program's own arguments are left to it.
+TEST(Options, WindowOptionsAreTakenAndTheRestGoesToTheProgram) {
+  struct Case {
+    std::vector<std::string> args;
+    int scale;
+    bool aspect;
+    std::vector<std::string> program;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{}, 0, false, {}},
+           {{"--scale", "3"}, 3, false, {}},
+           {{"--scale=16", "--aspect=4:3", "MYSET"}, 16, true, {"MYSET"}},
+           {{"MYSET", "--aspect", "4:3", "--scale", "01"}, 1, true, {"MYSET"}},
+           {{"--", "--scale", "2"}, 0, false, {"--scale", "2"}},
+       }) {
+    std::vector<std::string> s = {"mikeron"};
+    s.insert(s.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& a : s) argv.push_back(a.data());
+    MachineOptions o;
+    std::string err;
+    ASSERT_EQ(0, machine_parse_options(int(argv.size()), argv.data(), &o, &err)) << err;
+    EXPECT_EQ(c.scale, o.scale) << testing::PrintToString(c.args);
+    EXPECT_EQ(c.aspect, o.aspect_4_3) << testing::PrintToString(c.args);
+    EXPECT_EQ(c.program, o.program_args) << testing::PrintToString(c.args);
+  }
+  // Too large for any display: refused rather than overflowed.
+  std::vector<std::string> s = {"mikeron", "--scale", "17"};
+  std::vector<char*> argv;
+  for (auto& a : s) argv.push_back(a.data());
+  MachineOptions o;
+  std::string err;
+  EXPECT_EQ(-1, machine_parse_options(3, argv.data(), &o, &err));
+  EXPECT_NE(std::string::npos, err.find("--scale")) << err;
 }
 
 TEST(HeadlessMachine, ADriveThatIsNoDirectoryIsRefused) {
