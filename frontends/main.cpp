@@ -35,7 +35,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", err.c_str());
     return 2;
   }
-  if (!headless && o.cg_state.empty()) o.cg_state = default_cg_state_path();
+  if (!headless && o.cg_state.empty()) {
+    o.cg_state = default_cg_state_path();
+    o.cg_state_default = true;
+  }
   int status = 0;
   if (machine_power_on(o, &err, &status) != 0) {
     std::fprintf(stderr, "mikeron: %s\n", err.c_str());

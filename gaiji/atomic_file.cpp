@@ -1,7 +1,9 @@
 // A whole file written to a temporary beside it and renamed over it.
 #include "gaiji/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,10 +28,28 @@ static int fail(std::string* err, const char* path, int error) {
   return -1;
 }
 
+// The temporary is the file's name, ".tmp" and the six characters mkstemp puts for XXXXXX.
+static const char TempSuffix[] = ".tmpXXXXXX";
+
+static bool is_temporary_of(const std::string& name, const std::string& base) {
+  size_t n = base.size() + 4;
+  if (name.size() != n + 6 || name.compare(0, n, base + ".tmp") != 0) return false;
+  for (size_t i = n; i < name.size(); i++) {
+    char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
 int write_file_atomic(const char* path, const void* data, size_t size, std::string* err) {
-  std::string tmp = std::string(path) + ".tmpXXXXXX";
+  std::string tmp = std::string(path) + TempSuffix;
   int fd = mkstemp(tmp.data());
   if (fd < 0) return fail(err, path, errno);
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {  // a clean-up holds it and is removing it
+    int error = errno;
+    close(fd);
+    return fail(err, path, error);
+  }
   struct stat st;
   mode_t mode;
   if (stat(path, &st) == 0) {
@@ -42,18 +62,16 @@ int write_file_atomic(const char* path, const void* data, size_t size, std::stri
   bool ok = fchmod(fd, mode) == 0 && write_all(fd, static_cast<const uint8_t*>(data), size) &&
             fsync(fd) == 0;
   int error = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
   if (ok && rename(tmp.c_str(), path) != 0) {
     ok = false;
     error = errno;
   }
   if (!ok) {
     unlink(tmp.c_str());
+    close(fd);
     return fail(err, path, error);
   }
+  close(fd);  // after the rename, so the lock lasts; the data is on the disk already
   // Make the rename itself durable.
   std::filesystem::path dir = std::filesystem::path(path).parent_path();
   int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -62,4 +80,26 @@ int write_file_atomic(const char* path, const void* data, size_t size, std::stri
     close(dfd);
   }
   return 0;
+}
+
+void remove_stale_temporaries(const char* path) {
+  std::filesystem::path p(path);
+  std::string base = p.filename().string();
+  std::string dir = p.parent_path().empty() ? std::string(".") : p.parent_path().string();
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  int dfd = dirfd(d);
+  while (struct dirent* e = readdir(d)) {
+    if (!is_temporary_of(e->d_name, base)) continue;
+    int fd = openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A regular file that no write in progress holds, and still the one under that name.
+    struct stat st, now;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dfd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+        now.st_ino == st.st_ino)
+      unlinkat(dfd, e->d_name, 0);
+    close(fd);
+  }
+  closedir(d);
 }

@@ -5,6 +5,10 @@
 #include <string>
 
 // Writes data to a temporary file beside path, then renames it over path; the mode of the file
-// replaced is kept, a new file gets the usual mode under the umask. On failure nothing is left
-// behind and err says what went wrong, naming path. 0 or -1.
+// replaced is kept, a new file gets the usual mode under the umask. The temporary is locked
+// from its creation to its rename, so that a clean-up by another run never takes it for stale. On
+// failure nothing is left behind and err says what went wrong, naming path. 0 or -1.
 int write_file_atomic(const char* path, const void* data, size_t size, std::string* err);
+// Removes the temporaries that writes of path left behind when they were cut short (a kill, a
+// power cut): regular files of exactly the temporary's naming that no write in progress holds.
+void remove_stale_temporaries(const char* path);

@@ -31,10 +31,18 @@ int cg_user_index(uint16_t code);  // 0-187, or -1
 
 // The user rows in the layout of the headless `cg` output and of the state file.
 void cg_user_dump(uint8_t out[CG_STATE_BYTES]);
-// Loads the user rows from a state file; a missing file leaves them blank. -1 with a message.
+// Loads the user rows from a state file; a missing file leaves them blank. With a message:
+// -1 when it cannot be read, -2 when it is damaged (wrong size, codes out of order).
 int cg_state_load(const char* path, std::string* err);
 // Writes the state file atomically (temporary file, then rename). -1 on failure.
 int cg_state_save(const char* path);
+// The file a state path stands for: a symbolic link followed to its end, so that the rewrite
+// replaces the file it points to, in that file's directory (it need not exist yet).
+std::string cg_state_target(const char* path);
+// Creates the state file's directory if needed; -1 with a message when it cannot be written.
+int cg_state_check_dir(const char* path, std::string* err);
+// Renames a damaged state file aside as PATH.damaged-YYYYMMDD-HHMMSS; 0 and that name, or -1.
+int cg_state_set_aside(const char* path, std::string* aside);
 // Set by every change of a user code, cleared when the state was written.
 extern bool CgUserChanged;
 void cg_power_on();  // user rows blank

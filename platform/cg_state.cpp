@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "gaiji/atomic_file.h"
@@ -18,7 +20,8 @@ int cg_state_load(const char* path, std::string* err) {
   // Not blocking at the open, so that a FIFO named by mistake is refused instead of waited on.
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT) return 0;  // first run: the rows stay blank
+    // First run, or a directory of the path is missing or a file: the rows stay blank.
+    if (errno == ENOENT || errno == ENOTDIR) return 0;
     *err = std::string("cannot read the character-generator state ") + path + ": " +
            std::strerror(errno);
     return -1;
@@ -50,7 +53,7 @@ int cg_state_load(const char* path, std::string* err) {
            (got > CG_STATE_BYTES ? std::string("more than ") + std::to_string(CG_STATE_BYTES)
                                  : std::to_string(got)) +
            " bytes; it must be " + std::to_string(CG_STATE_BYTES) + ")";
-    return -1;
+    return -2;
   }
   for (int i = 0; i < CG_USER_CODES; i++) {
     int want = user_code_at(i);
@@ -62,7 +65,7 @@ int cg_state_load(const char* path, std::string* err) {
                     "expected %04X)",
                     i, code, want);
       *err = std::string(path) + msg;
-      return -1;
+      return -2;
     }
   }
   for (int i = 0; i < CG_USER_CODES; i++)
@@ -81,4 +84,59 @@ int cg_state_save(const char* path) {
   cg_user_dump(data);
   std::string err;
   return write_file_atomic(path, data, sizeof data, &err);
+}
+
+std::string cg_state_target(const char* path) {
+  std::filesystem::path p(path);
+  // As many links as the kernel itself follows; a longer chain is a loop, left to the load.
+  for (int hops = 0; hops < 40; hops++) {
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p.string();
+    char to[PATH_MAX];
+    ssize_t n = readlink(p.c_str(), to, sizeof to);
+    if (n <= 0 || size_t(n) >= sizeof to) return p.string();
+    std::filesystem::path next(std::string(to, size_t(n)));
+    // A relative link is read from the link's own directory, never normalised: ".." after a
+    // linked directory is the parent of where that link leads, as the kernel takes it.
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return path;
+}
+
+static std::string dir_of(const char* path) {
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  return dir.empty() ? std::string(".") : dir.string();
+}
+
+int cg_state_check_dir(const char* path, std::string* err) {
+  std::string dir = dir_of(path);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    *err = "cannot create the state directory " + dir + ": " + ec.message();
+    return -1;
+  }
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    *err = "cannot write in the state directory " + dir + ": " + std::strerror(errno);
+    return -1;
+  }
+  return 0;
+}
+
+int cg_state_set_aside(const char* path, std::string* aside) {
+  time_t now = time(nullptr);
+  struct tm tm {};
+  localtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, ".damaged-%Y%m%d-%H%M%S", &tm);
+  // Never over an earlier one: a second damaged file in the same second gets a number.
+  for (int k = 1; k < 100; k++) {
+    *aside = std::string(path) + stamp + (k > 1 ? "-" + std::to_string(k) : std::string());
+    if (renameat2(AT_FDCWD, path, AT_FDCWD, aside->c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno == EINVAL || errno == ENOSYS) {  // a file system without it: link, then unlink
+      if (link(path, aside->c_str()) == 0) return unlink(path) == 0 ? 0 : -1;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "gaiji/atomic_file.h"
 #include "platform/cg.h"
 #include "platform/dos.h"
 #include "platform/fe.h"
@@ -15,6 +16,36 @@
 std::string MachineCgStatePath;
 static uint64_t PollCount;
 
+// The state file of the user rows. A file named by --cg-state must be a state file (or not
+// exist yet). The user's own state file is never lost: when damaged it is set aside and the
+// rows start blank; when it or its directory cannot be used the machine runs on without it.
+// Either is said once.
+static int open_cg_state(const MachineOptions& o, std::string* err) {
+  MachineCgStatePath.clear();
+  if (o.cg_state.empty()) return 0;
+  std::string path = cg_state_target(o.cg_state.c_str());
+  std::string why, aside;
+  int loaded = cg_state_load(path.c_str(), &why);
+  if (loaded != 0 && !o.cg_state_default) {
+    *err = why;
+    return -1;
+  }
+  if (loaded == -2 && cg_state_set_aside(path.c_str(), &aside) == 0) {
+    std::fprintf(stderr, "mikeron: %s; it is kept as %s and the user characters start blank\n",
+                 why.c_str(), aside.c_str());
+  } else if (loaded != 0) {
+    std::fprintf(stderr, "mikeron: %s; the user characters will not be kept\n", why.c_str());
+    return 0;
+  }
+  if (cg_state_check_dir(path.c_str(), &why) != 0) {
+    std::fprintf(stderr, "mikeron: %s; the user characters will not be kept\n", why.c_str());
+    return 0;
+  }
+  remove_stale_temporaries(path.c_str());
+  MachineCgStatePath = path;
+  return 0;
+}
+
 int machine_power_on(const MachineOptions& o, std::string* err, int* status) {
   // Missing font packages end the run with 1; a bad option value with 2.
   *status = 1;
@@ -23,11 +54,7 @@ int machine_power_on(const MachineOptions& o, std::string* err, int* status) {
   if (!o.font_rom.empty() && cg_rom_from_dump(o.font_rom.c_str(), err) != 0) return -1;
   cg_set_ext_rows(!o.no_ext_rows);
   cg_power_on();
-  MachineCgStatePath.clear();
-  if (!o.cg_state.empty()) {
-    if (cg_state_load(o.cg_state.c_str(), err) != 0) return -1;
-    MachineCgStatePath = o.cg_state;
-  }
+  if (open_cg_state(o, err) != 0) return -1;
   gr_power_on();
   tx_power_on();
   ms_power_on(!o.no_mouse);

@@ -15,6 +15,9 @@ struct MachineOptions {
   int scale = 0;             // --scale N, the window's whole scale; 0: the largest that fits
   bool aspect_4_3 = false;   // --aspect 4:3: the window stretches the picture to a 4:3 monitor
   std::vector<std::string> program_args;  // what the program receives after its name
+
+  // cg_state is the user's own state file (the window's default), not one that --cg-state named.
+  bool cg_state_default = false;
 };
 
 // Parses the machine options; 0 on success, -1 with a one-line message in err.
@@ -30,7 +33,7 @@ int machine_power_on(const MachineOptions& o, std::string* err, int* status);
 void machine_poll();
 uint64_t machine_poll_count();
 
-// The character-generator state file in use, empty when none.
+// The character-generator state file in use (a link's target), empty when none.
 extern std::string MachineCgStatePath;
 
 // Writes the state file if the user rows changed since it was last written.

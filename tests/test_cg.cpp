@@ -572,7 +572,7 @@ TEST(CgState, ForeignFilesAreRefusedAndChangeNothing) {
     std::string path = dir + "/state";
     write_file(path, c.bytes);
     std::string err;
-    EXPECT_EQ(cg_state_load(path.c_str(), &err), -1);
+    EXPECT_EQ(cg_state_load(path.c_str(), &err), -2);  // damaged, not unreadable
     EXPECT_FALSE(err.empty());
     EXPECT_NE(err.find(path), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), std::string::npos) << err;
