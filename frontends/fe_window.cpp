@@ -2,15 +2,17 @@
 #include "frontends/fe_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/fe.h"
 #include "frontends/fe_window_audio.h"
 #include "frontends/fe_window_fit.h"
+#include "platform/fe.h"
 #include "platform/frame.h"
 #include "platform/gr.h"
 #include "platform/kb.h"
@@ -27,6 +29,10 @@ enum {
   // will change until the host says something.
   IDLE_POLLS = 32,
   WARP_MS = 100,  // how long motion that predates a warp may still arrive
+  // While the program polls without a pause the host is asked for news at most this often:
+  // one read of the display connection serves a whole run of polls, and the poll reads it
+  // anyway whenever it sleeps.
+  PUMP_MS = 16,
 };
 
 static SDL_Window* Win;
@@ -39,6 +45,9 @@ static SDL_Surface* FrameSurface;  // Frame, for the scaled blit
 static bool ForcePresent;          // the window lost its picture (exposed, resized)
 static uint64_t LastPresent;       // ms
 static uint64_t LastCompose;       // ms
+static uint64_t LastPump;          // ms: when the host was last asked for events
+static bool Drawn;                 // the program has polled, so its first screen is drawn
+static int HostFd = -1;            // the X display connection, or -1 where SDL must wait
 static int IdlePolls;              // polls in a row that brought nothing new
 static int LastKbPending;          // type-ahead bytes waiting at the last poll
 static int SeenX, SeenY;           // the pointer where this front end last saw or put it
@@ -170,25 +179,51 @@ static void handle_event(const SDL_Event& e) {
   }
 }
 
-// Takes every waiting host event; true when there was one.
-static bool pump_events() {
+// Takes every event already read from the host; true when there was one. SDL_PollEvent
+// would read the display connection again for every event.
+static bool take_events() {
   bool any = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     handle_event(e);
     any = true;
   }
   return any;
 }
 
-// Sleeps until a host event or timeout_ms (-1: no timeout), then takes the events.
+// Reads the host's news, unless it was read within the last PUMP_MS, and takes it.
+static bool pump_events(uint64_t now) {
+  if (now - LastPump >= PUMP_MS) {
+    LastPump = now;
+    SDL_PumpEvents();
+  }
+  return take_events();
+}
+
+// Sleeps until a host event or timeout_ms (-1: no timeout), then takes the events. On X the
+// sleep is on the display connection itself, which is then read once; SDL's own wait reads
+// it several times over before and after it sleeps.
 static void wait_events(int timeout_ms) {
-  SDL_Event e;
-  int got = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
-  if (!got) return;
-  handle_event(e);
-  pump_events();
-  IdlePolls = 0;
+  bool any;
+  if (HostFd >= 0) {
+    SDL_PumpEvents();  // what arrived since the last read, and a signal's quit
+    any = take_events();
+    if (!any) {
+      pollfd p = {HostFd, POLLIN, 0};
+      poll(&p, 1, timeout_ms);  // a signal ends it early: the next read brings its quit
+      SDL_PumpEvents();
+      any = take_events();
+    }
+  } else {
+    SDL_Event e;
+    any = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
+    if (any) {
+      handle_event(e);
+      take_events();
+    }
+  }
+  LastPump = SDL_GetTicks64();
+  if (any) IdlePolls = 0;
 }
 
 // ms_set_pos (and a new range) move the machine's pointer; the host cursor follows.
@@ -291,13 +326,22 @@ static int min_wait(int a, int b) {
 
 static void window_poll() {
   follow_program_pointer();
-  bool news = pump_events();
+  uint64_t now = SDL_GetTicks64();
+  bool news = pump_events(now);
   int kb = kb_pending();
   if (kb != LastKbPending || Ms.count != 0) news = true;
   LastKbPending = kb;
   IdlePolls = news ? 0 : std::min(IdlePolls + 1, int(IDLE_POLLS));
-  uint64_t now = SDL_GetTicks64();
   fe_window_audio_poll(now);
+  // The program polls only once its screen is drawn: the window shows nothing before, not
+  // even a blank frame.
+  if (!Drawn) {
+    Drawn = true;
+    ForcePresent = true;
+    compose(now);
+    present(now);
+    return;
+  }
   bool idle = IdlePolls >= IDLE_POLLS;
   // While the program is busy the screen is looked at every PRESENT_MS; once it is idle, at
   // once, so that nothing it drew waits unseen while the poll sleeps.
@@ -346,14 +390,14 @@ int fe_window_start(std::string* err) {
     return -1;
   }
   SDL_SetSurfaceBlendMode(FrameSurface, SDL_BLENDMODE_NONE);
-  fe_window_audio_start();
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(Win, &wm) && wm.subsystem == SDL_SYSWM_X11)
+    HostFd = ConnectionNumber(wm.info.x11.display);
   SDL_StartTextInput();
   SeenX = Ms.x;
   SeenY = Ms.y;
   LastKbPending = kb_pending();
   Fe = &WindowFrontEnd;
-  uint64_t now = SDL_GetTicks64();
-  compose(now);
-  present(now);
   return 0;
 }

@@ -17,7 +17,6 @@ enum {
   MAX_RATE = 192000,
 };
 
-static bool NoAudio;           // the host has no audio device at all: bells stay silent
 static SDL_AudioDeviceID Dev;  // open only while a tone plays, and a little after
 static int Rate;               // samples a second of the open device
 static uint64_t CloseAt;       // when the device may close
@@ -50,18 +49,10 @@ static void close_device() {
 }
 
 // Audio costs while it is up, even silent: an open device keeps a thread waking, and some
-// drivers watch for new devices all the time. So the audio comes up at a bell and goes down
-// again once the bell has long been heard. At start a device is opened once to learn whether
-// there is one at all; where there is none, no bell waits for the host to say so again.
-void fe_window_audio_start() {
-  if (open_device())
-    close_device();
-  else
-    NoAudio = true;
-}
-
+// drivers watch for new devices all the time; opening one may take a tenth of a second. So the
+// audio comes up at a bell, never at start, and goes down again once the bell has long been
+// heard.
 void fe_window_audio_bell() {
-  if (NoAudio) return;
   if (Dev == 0 && !open_device()) return;
   uint32_t bytes_per_ms = uint32_t(Rate) * sizeof(int16_t) / 1000;
   if (SDL_GetQueuedAudioSize(Dev) > BACKLOG_MS * bytes_per_ms) return;

@@ -2,10 +2,7 @@
 #pragma once
 #include <cstdint>
 
-// Opens a device once at start to learn whether there is one; where there is none, every
-// bell stays silent.
-void fe_window_audio_start();
-// Sounds one tone, after any tone still playing.
+// Sounds one tone, after any tone still playing; the first bell opens the device.
 void fe_window_audio_bell();
 // Called at every poll: closes the device a while after the last tone, so that no audio
 // thread runs while the machine is idle.
