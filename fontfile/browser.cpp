@@ -1,6 +1,7 @@
 // The directory browser: the listing of a directory, its six by six cells and their picks.
 #include "fontfile/browser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/menu_bar.h"
@@ -8,6 +9,7 @@
 #include "fontfile/font_file.h"
 #include "platform/bell.h"
 #include "platform/dos.h"
+#include "platform/sjis.h"
 #include "platform/tx.h"
 
 char CurrentPath[PATH_BYTES];
@@ -23,15 +25,10 @@ static const char DriveCaption[] = "\x85\xF2\x85\xD5\x85\xB0\x85\xF7";
 static const char DirectoryCaption[] = "\x85\xF1\x85\xA6\x85\xD8\x85\xB6\x85\xC2\x85\xD6";
 static const char TenBlanks[] = "          ";
 
-static bool ends_with_backslash(const char* s) {
-  size_t n = std::strlen(s);
-  return n > 0 && s[n - 1] == '\\';
-}
-
 // path, a backslash unless it ends with one, and the rest; the buffer must hold 80 bytes.
 static void join_path(char* out, const char* path, const char* rest) {
   std::strcpy(out, path);
-  if (!ends_with_backslash(out)) std::strcat(out, "\\");
+  if (!sjis_ends_with_backslash(out)) std::strcat(out, "\\");
   std::strcat(out, rest);
 }
 
@@ -132,9 +129,10 @@ void list_pick(int16_t x, int16_t y) {
   join_path(joined, CurrentPath, name);
 
   if (entry[0] == '<' && entry[1] == '.') {
-    // The parent: cut the last component, never the backslash of the root.
-    size_t pos = std::strlen(CurrentPath);
-    while (pos > 3 && CurrentPath[pos] != '\\') pos--;
+    // The parent: cut the last component, never the backslash of the root. The path is walked
+    // as characters: the second byte of 表 is no backslash.
+    int pos = int(std::strlen(CurrentPath));
+    if (pos > 3) pos = std::max(3, sjis_last_backslash(CurrentPath));
     CurrentPath[pos] = 0;
   } else if (entry[0] == '<') {
     if (std::strlen(joined) > PATH_MAX_CHARS) {

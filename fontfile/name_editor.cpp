@@ -8,6 +8,7 @@
 #include "platform/bell.h"
 #include "platform/kb.h"
 #include "platform/ms.h"
+#include "platform/sjis.h"
 #include "platform/tx.h"
 
 static char EditText[FILE_NAME_BYTES];
@@ -23,7 +24,7 @@ static void start_text() {
   std::strcpy(EditText, CurrentFileName);
   if (EditText[0]) return;
   size_t n = std::strlen(CurrentPath);
-  bool slash = n > 0 && CurrentPath[n - 1] == '\\';
+  bool slash = sjis_ends_with_backslash(CurrentPath);
   if (n == 0 || n + (slash ? 0 : 1) >= FILE_NAME_MAX) return;
   std::strcpy(EditText, CurrentPath);
   if (!slash) std::strcat(EditText, "\\");

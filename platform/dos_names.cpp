@@ -2,13 +2,14 @@
 #include <cstring>
 
 #include "platform/dos_host.h"
+#include "platform/sjis.h"
 
 bool dos_lead_byte(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  return sjis_lead_byte(b);
 }
 
 bool dos_trail_byte(uint8_t b) {
-  return b >= 0x40 && b <= 0xFC && b != 0x7F;
+  return sjis_trail_byte(b);
 }
 
 // Length of the character at s[i]: 2 for a Shift-JIS pair, else 1.

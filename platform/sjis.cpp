@@ -3,7 +3,35 @@
 
 #include <iconv.h>
 
+#include <cstring>
+
 #include "gaiji/user_codes.h"
+
+bool sjis_lead_byte(uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool sjis_trail_byte(uint8_t b) {
+  return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+int sjis_last_backslash(const char* s) {
+  int last = -1;
+  for (int i = 0; s[i];) {
+    if (sjis_lead_byte(uint8_t(s[i])) && sjis_trail_byte(uint8_t(s[i + 1]))) {
+      i += 2;
+      continue;
+    }
+    if (s[i] == '\\') last = i;
+    i++;
+  }
+  return last;
+}
+
+bool sjis_ends_with_backslash(const char* s) {
+  size_t n = std::strlen(s);
+  return n > 0 && sjis_last_backslash(s) == int(n) - 1;
+}
 
 uint16_t sjis_to_jis(uint16_t sjis) {
   unsigned s1 = sjis >> 8, s2 = sjis & 0xFF;

@@ -184,6 +184,44 @@ TEST(Browser, ParentEntryAtTwoDepthsAndNoneAtTheRoot) {
   EXPECT_EQ(cells(r.file("root.txt"))[0], "<FONTS   >");
 }
 
+// A directory named 図表 (0x90 0x7D 0x95 0x5C: the second byte of 表 is a backslash's code) is
+// walked into, below and back out of like any other, and a file in it is named whole.
+TEST(Browser, ADirectoryWhoseNameEndsInTheCodeOfABackslashIsWalkedWhole) {
+  std::string dir = make_temp_dir(), zuhyo = dir + "/\x90\x7D\x95\x5C";
+  make_dir(zuhyo);
+  make_dir(zuhyo + "/SUB");
+  write_file(zuhyo + "/INSIDE.FNT", "");
+  write_file(zuhyo + "/SUB/DEEP.FNT", "");
+  write_file(dir + "/ROOT.FNT", "");
+  // Cells at the root: 0 図表, 1 ROOT; in 図表: 0 .., 1 SUB, 2 INSIDE.
+  std::string script = std::string(OPEN_FILE) + "text root.txt\n" + click_cell(0) +
+                       "text in.txt\n" + click_cell(1) + "text sub.txt\n" + click_cell(0) +
+                       "text up.txt\n" + click_cell(2) + "text name.txt\n" + click_cell(0) +
+                       "text back.txt\n";
+  HeadlessRun r = run_headless(script, drive_a(dir, "A:\\"), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(beeps(r), 0);
+  EXPECT_NE(line(r.file("root.txt"), 11).find("<図表    >"), std::string::npos);
+  struct Step {
+    const char* file;
+    const char* dir_shown;  // row 9 ends with it
+    const char* listed;     // row 11 holds it
+    const char* absent;     // and not this
+  } steps[] = {
+      {"in.txt", "  \\図表", " INSIDE", "ROOT"},
+      {"sub.txt", "  \\図表\\SUB", " DEEP", "INSIDE"},
+      {"up.txt", "  \\図表", "<SUB     >", "DEEP"},
+      {"back.txt", "  \\", " ROOT", "INSIDE"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.file);
+    EXPECT_TRUE(ends_with(line(r.file(s.file), 9), s.dir_shown)) << line(r.file(s.file), 9);
+    EXPECT_NE(line(r.file(s.file), 11).find(s.listed), std::string::npos);
+    EXPECT_EQ(line(r.file(s.file), 11).find(s.absent), std::string::npos);
+  }
+  EXPECT_EQ(line(r.file("name.txt"), 23), "     Font file:A:\\図表\\INSIDE");
+}
+
 // Entering a directory after scrolling starts its list at the top.
 TEST(Browser, EnteringADirectoryStartsAtItsFirstEntry) {
   std::string dir = root_with(40, 0);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "tests/fontfile_support.h"
 
 namespace {
@@ -91,6 +94,34 @@ TEST(NameEditor, StartsEmptyWhenTheDirectoryLeavesNoRoom) {
       run_headless(std::string(OPEN_FILE) + EDIT_NAME + "text t.txt\n", drive_a(dir, machine), dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(row(r, "t.txt", 23), "     Font file:_");
+}
+
+// A directory whose name ends in 表 (0x95 0x5C) still gets its backslash before the name, and
+// the name typed after it is saved in that directory.
+TEST(NameEditor, StartsWithTheWholeDirectoryWhenItEndsInTheCodeOfABackslash) {
+  struct Case {
+    const char* host;     // below the drive's directory, Shift-JIS bytes
+    const char* machine;  // the same as the screen shows it
+  } cases[] = {
+      {"\x90\x7D\x95\x5C", "図表"},
+      {"FONTS/\x95\x5C", "FONTS\\表"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machine);
+    std::string dir = make_temp_dir();
+    std::filesystem::create_directories(dir + "/" + c.host);
+    std::string cwd = std::string("A:\\") + c.host;
+    std::replace(cwd.begin(), cwd.end(), '/', '\\');
+    std::string script = std::string(OPEN_FILE) + EDIT_NAME + "text start.txt\n" +
+                         "type myset\nkey Enter\ntext done.txt\n" + SAVE;
+    HeadlessRun r = run_headless(script, drive_a(dir, cwd), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(row(r, "start.txt", 23), std::string("     Font file:A:\\") + c.machine + "\\_");
+    EXPECT_EQ(row(r, "done.txt", 23), std::string("     Font file:A:\\") + c.machine + "\\MYSET");
+    struct stat st;
+    EXPECT_EQ(stat((dir + "/" + c.host + "/MYSET.FNT").c_str(), &st), 0);
+    EXPECT_EQ(beeps(r), 0);
+  }
 }
 
 class Cancel : public testing::TestWithParam<const char*> {};
