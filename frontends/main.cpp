@@ -7,6 +7,7 @@
 
 #include "app/shell.h"
 #include "frontends/fe_headless.h"
+#include "frontends/usage.h"
 #include "frontends/window_module.h"
 #include "platform/machine.h"
 
@@ -29,6 +30,14 @@ int main(int argc, char** argv) {
   if (machine_parse_options(argc, argv, &o, &err) != 0) {
     std::fprintf(stderr, "mikeron: %s\n", err.c_str());
     return 2;
+  }
+  if (o.help) {
+    print_usage(default_cg_state_path());
+    return 0;
+  }
+  if (o.version) {
+    print_version(o);
+    return 0;
   }
   bool headless = !o.headless_script.empty();
   if (headless && fe_headless_load(o.headless_script.c_str(), &err) != 0) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Header bytes 0x02, 0x02 and 32 bytes (two a row) for a 16 x 16 code; 0x02, 0x01 and 16 bytes
 // (one a row) for a half-width code of rows 0x29-0x2B.
@@ -15,6 +16,14 @@ enum { CG_USER_CODES = 188, CG_STATE_BYTES = CG_USER_CODES * 34 };
 // Builds the ROM from the installed JIS bitmap fonts; -1 with a message naming the Debian
 // packages to install when they are missing.
 int cg_rom_from_fonts(std::string* err);
+// The font files that cg_rom_from_fonts builds the ROM from, full paths, with what each gives;
+// found is false for a file that is not there. Nothing is read.
+struct CgRomFont {
+  std::string path;
+  const char* role;
+  bool found;
+};
+std::vector<CgRomFont> cg_rom_font_files();
 // Takes the ROM from a 288,768-byte dump of a real machine's font ROM; -1 with a message.
 int cg_rom_from_dump(const char* path, std::string* err);
 // Without the extension rows 0x79-0x7C every byte of their patterns reads 0xFF.

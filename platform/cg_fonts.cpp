@@ -322,14 +322,28 @@ static void fill_from_unicode_font(const BitmapFont& font, std::vector<Derived>*
     if (!d.done && render(font, d.unicode, rows, &width)) store_derived(&d, rows, width);
 }
 
+std::vector<CgRomFont> cg_rom_font_files() {
+  static const struct {
+    const char* name;
+    const char* role;
+  } fonts[] = {{KanjiFont, "JIS X 0208 (Shinonome 16 x 16)"},
+               {AnkFont, "single-byte codes (Shinonome 8 x 16)"},
+               {UnicodeFont, "what Shinonome lacks (GNU Unifont)"}};
+  std::string dir = font_dir();
+  std::vector<CgRomFont> files;
+  for (const auto& f : fonts) {
+    struct stat st;
+    std::string path = dir + "/" + f.name;
+    files.push_back({path, f.role, stat(path.c_str(), &st) == 0});
+  }
+  return files;
+}
+
 int cg_rom_from_fonts(std::string* err) {
   std::string dir = font_dir();
   std::string missing;
-  for (const char* name : {KanjiFont, AnkFont, UnicodeFont}) {
-    struct stat st;
-    if (stat((dir + "/" + name).c_str(), &st) != 0)
-      missing += (missing.empty() ? "" : ", ") + dir + "/" + name;
-  }
+  for (const CgRomFont& f : cg_rom_font_files())
+    if (!f.found) missing += (missing.empty() ? "" : ", ") + f.path;
   if (!missing.empty()) {
     *err = "missing font " + missing +
            "; install the fonts with: apt-get install xfonts-shinonome xfonts-unifont";

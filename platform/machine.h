@@ -14,6 +14,8 @@ struct MachineOptions {
   std::string cg_state;      // --cg-state FILE; empty: none (headless) or the default (window)
   int scale = 0;             // --scale N, the window's whole scale; 0: the largest that fits
   bool aspect_4_3 = false;   // --aspect 4:3: the window stretches the picture to a 4:3 monitor
+  bool help = false;         // --help: the usage is printed and nothing runs
+  bool version = false;      // --version: the version is printed and nothing runs
   std::vector<std::string> program_args;  // what the program receives after its name
 
   // cg_state is the user's own state file (the window's default), not one that --cg-state named.

@@ -67,6 +67,14 @@ int machine_parse_options(int argc, char** argv, MachineOptions* o, std::string*
       o->no_ext_rows = true;
       continue;
     }
+    if (std::strcmp(a, "--help") == 0) {
+      o->help = true;
+      continue;
+    }
+    if (std::strcmp(a, "--version") == 0) {
+      o->version = true;
+      continue;
+    }
     // The options that take a value into a field of their own.
     static const struct {
       const char* name;

@@ -57,18 +57,28 @@ void write_file(const std::string& path, const std::string& bytes) {
   f << bytes;
 }
 
-HeadlessRun run_headless(const std::string& script, const std::vector<std::string>& args,
-                         const std::string& dir) {
+HeadlessRun run_mikeron(const std::vector<std::string>& args, const std::string& dir,
+                        const std::vector<std::string>& env) {
   HeadlessRun r;
   r.dir = dir.empty() ? make_temp_dir() : dir;
-  std::string script_path = r.dir + "/.script";
-  write_file(script_path, script);
   std::string out_path = r.dir + "/.stdout", err_path = r.dir + "/.stderr";
-  std::vector<std::string> argv_s = {MIKERON_BIN, "--headless", script_path};
+  std::vector<std::string> argv_s = {MIKERON_BIN};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The test's own environment, with the given NAME=VALUE entries in place of their namesakes.
+  std::vector<std::string> env_s(env);
+  for (char** e = environ; *e; e++) {
+    std::string entry = *e;
+    bool replaced = false;
+    for (const auto& v : env)
+      if (v.substr(0, v.find('=') + 1) == entry.substr(0, entry.find('=') + 1)) replaced = true;
+    if (!replaced) env_s.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env_s) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
@@ -77,7 +87,7 @@ HeadlessRun run_headless(const std::string& script, const std::vector<std::strin
   posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&fa, r.dir.c_str());
   pid_t pid;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) std::abort();
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) std::abort();
   posix_spawn_file_actions_destroy(&fa);
   int st = 0;
   waitpid(pid, &st, 0);
@@ -85,6 +95,16 @@ HeadlessRun run_headless(const std::string& script, const std::vector<std::strin
   r.out = read_file(out_path);
   r.err = read_file(err_path);
   return r;
+}
+
+HeadlessRun run_headless(const std::string& script, const std::vector<std::string>& args,
+                         const std::string& dir) {
+  std::string run_dir = dir.empty() ? make_temp_dir() : dir;
+  std::string script_path = run_dir + "/.script";
+  write_file(script_path, script);
+  std::vector<std::string> all = {"--headless", script_path};
+  all.insert(all.end(), args.begin(), args.end());
+  return run_mikeron(all, run_dir);
 }
 
 std::vector<uint32_t> read_png(const std::string& path, int* width, int* height) {

@@ -22,6 +22,12 @@ std::string make_temp_dir();
 HeadlessRun run_headless(const std::string& script, const std::vector<std::string>& args = {},
                          const std::string& dir = std::string());
 
+// Runs `mikeron ARGS...` in a fresh directory (or in dir), with NAME=VALUE entries of env added
+// to the environment or put in place of the same names.
+HeadlessRun run_mikeron(const std::vector<std::string>& args,
+                        const std::string& dir = std::string(),
+                        const std::vector<std::string>& env = {});
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 

@@ -1,0 +1,73 @@
+// What `mikeron --help` and `mikeron --version` print.
+#include "frontends/usage.h"
+
+#include <cstdio>
+
+#include "platform/cg.h"
+
+#ifndef MIKERON_VERSION
+#define MIKERON_VERSION "unknown"
+#endif
+
+static const char Usage[] =
+    "Usage: mikeron [OPTION]... [FONTNAME]\n"
+    "       mikeron --headless SCRIPT [OPTION]... [FONTNAME]\n"
+    "\n"
+    "The user-character (gaiji) editor of the NEC PC-9801 on an emulated PC-98 of its own.\n"
+    "FONTNAME is a font file without its \".FNT\" extension, as a path of the machine\n"
+    "(MYSET, A:\\FONTS\\MYSET); it is loaded into the user characters at start.\n"
+    "\n"
+    "Machine options:\n"
+    "  --drive X=DIR      drive X: (A to Z) is the host directory DIR; repeatable\n"
+    "                     (default: A: is the current directory)\n"
+    "  --cwd X:\\PATH      the machine's current drive and directory at start\n"
+    "                     (default: the root of the lowest drive)\n"
+    "  --no-mouse         the machine has no mouse (the editor then ends with status 1)\n"
+    "  --no-ext-rows      the character generator lacks rows 0x79 to 0x7C\n"
+    "  --font-rom FILE    the ROM patterns come from FILE, a 288,768-byte dump of a real\n"
+    "                     machine's font ROM (default: built from the installed JIS\n"
+    "                     bitmap fonts; see --version)\n"
+    "  --cg-state FILE    the user characters are loaded from FILE at start and kept in it\n"
+    "                     (default: the state file below; headless: none)\n"
+    "  --headless SCRIPT  no window: the machine is driven by the commands of SCRIPT\n"
+    "Window options:\n"
+    "  --scale N          each dot of the 640 x 400 screen is N x N pixels, N from 1 to 16\n"
+    "                     (default: the largest that fits the display)\n"
+    "  --aspect 4:3       the picture is stretched to the proportions of the 4:3 monitor\n"
+    "                     it was made for (default: square dots)\n"
+    "Other options:\n"
+    "  --help             print this and exit\n"
+    "  --version          print the version and the fonts of the ROM, and exit\n"
+    "\n"
+    "Drives: the machine's drives are host directories. Without --drive, A: is the current\n"
+    "directory; with --drive, only the drives given exist. A font file A:\\FONTS\\MYSET.FNT\n"
+    "is the host file DIR/FONTS/MYSET.FNT.\n"
+    "\n"
+    "State file: the window keeps the 188 user characters (codes 0x7621 to 0x777E) between\n"
+    "runs in $XDG_STATE_HOME/mikeron/cg-state, else ~/.local/state/mikeron/cg-state.\n";
+
+static const char ExitStatus[] =
+    "Exit status:\n"
+    "  0  the editor was quit (FILE, then 終了 at the right end of the bar), or a\n"
+    "     headless script ran out\n"
+    "  1  no mouse, the JIS bitmap fonts are missing, or no window can be opened\n"
+    "  2  a bad option, script line, drive, ROM dump or state file\n"
+    "  3  (headless) the program stopped polling for 10 seconds\n";
+
+void print_usage(const std::string& state_path) {
+  std::fputs(Usage, stdout);
+  if (!state_path.empty()) std::printf("For you: %s\n", state_path.c_str());
+  std::fputs("\n", stdout);
+  std::fputs(ExitStatus, stdout);
+}
+
+void print_version(const MachineOptions& o) {
+  std::printf("mikeron %s\n", MIKERON_VERSION);
+  if (!o.font_rom.empty()) {
+    std::printf("Font ROM: the dump %s\n", o.font_rom.c_str());
+    return;
+  }
+  std::printf("Font ROM built from:\n");
+  for (const CgRomFont& f : cg_rom_font_files())
+    std::printf("  %s: %s%s\n", f.role, f.path.c_str(), f.found ? "" : " (missing)");
+}
