@@ -9,6 +9,7 @@
 #include "frontends/fe_headless.h"
 #include "frontends/usage.h"
 #include "frontends/window_module.h"
+#include "platform/cg.h"
 #include "platform/machine.h"
 
 static std::string default_cg_state_path() {
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
     o.cg_state = default_cg_state_path();
     o.cg_state_default = true;
   }
+  // Both front ends keep the ROM they built for the next start.
+  o.rom_cache = cg_rom_cache_path();
   int status = 0;
   if (machine_power_on(o, &err, &status) != 0) {
     std::fprintf(stderr, "mikeron: %s\n", err.c_str());

@@ -24,6 +24,11 @@ struct CgRomFont {
   bool found;
 };
 std::vector<CgRomFont> cg_rom_font_files();
+// The same, through the cache file at cache (none when empty): its tables when it was written
+// from the fonts as they are now, else a fresh build, written to it for the next start.
+int cg_rom_from_fonts_cached(const std::string& cache, std::string* err);
+// $XDG_CACHE_HOME/mikeron/cg-rom (else ~/.cache/mikeron/cg-rom); empty without a home.
+std::string cg_rom_cache_path();
 // Takes the ROM from a 288,768-byte dump of a real machine's font ROM; -1 with a message.
 int cg_rom_from_dump(const char* path, std::string* err);
 // Without the extension rows 0x79-0x7C every byte of their patterns reads 0xFF.

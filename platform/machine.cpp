@@ -49,7 +49,7 @@ static int open_cg_state(const MachineOptions& o, std::string* err) {
 int machine_power_on(const MachineOptions& o, std::string* err, int* status) {
   // Missing font packages end the run with 1; a bad option value with 2.
   *status = 1;
-  if (o.font_rom.empty() && cg_rom_from_fonts(err) != 0) return -1;
+  if (o.font_rom.empty() && cg_rom_from_fonts_cached(o.rom_cache, err) != 0) return -1;
   *status = 2;
   if (!o.font_rom.empty() && cg_rom_from_dump(o.font_rom.c_str(), err) != 0) return -1;
   cg_set_ext_rows(!o.no_ext_rows);

@@ -12,6 +12,7 @@ struct MachineOptions {
   bool no_ext_rows = false;  // --no-ext-rows
   std::string font_rom;      // --font-rom FILE; empty: built from the installed fonts
   std::string cg_state;      // --cg-state FILE; empty: none (headless) or the default (window)
+  std::string rom_cache;     // the built ROM's cache file; empty: none
   int scale = 0;             // --scale N, the window's whole scale; 0: the largest that fits
   bool aspect_4_3 = false;   // --aspect 4:3: the window stretches the picture to a 4:3 monitor
   bool help = false;         // --help: the usage is printed and nothing runs

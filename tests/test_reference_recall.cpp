@@ -30,15 +30,6 @@ static int count(const std::vector<int>& dots) {
   return n;
 }
 
-// 後頁 in 参照 from row 0x21 to the row of the code.
-static std::string page_to(int row) {
-  std::string s;
-  for (uint8_t r = 0x21; r != row; r = uint8_t(r == 0x27 ? 0x29 : r == 0x2D ? 0x30 : r + 1)) {
-    s += bar(5);
-  }
-  return s;
-}
-
 TEST(Reference, FetchesAnyCharacterWideningHalfWidthOnes) {
   const int codes[] = {0x2A41, 0x2B7E, 0x2C21, 0x2D21, 0x2941, 0x2330};
   for (int code : codes) {

@@ -34,6 +34,15 @@ inline const char* right_click() {
 // Main-bar slots of the code-table sub-menus.
 enum { BAR_REFERENCE = 4, BAR_RECALL = 5, BAR_REGISTER = 6, BAR_DELETE = 7, BAR_EDIT = 8 };
 
+// 後頁 in 参照 from row 0x21 to the row of the code.
+inline std::string page_to(int row) {
+  std::string s;
+  for (uint8_t r = 0x21; r != row; r = uint8_t(r == 0x27 ? 0x29 : r == 0x2D ? 0x30 : r + 1)) {
+    s += bar(5);
+  }
+  return s;
+}
+
 // The `text` output cell by cell. A character counts one cell when it is ASCII or a
 // half-width form, two otherwise; rows of half-width double-byte characters are read as
 // whole lines instead.
