@@ -46,8 +46,7 @@ static bool parse_key(const std::string& k, std::string* bytes) {
 static void split_keys(const std::string& sjis, int line, std::vector<ScriptStep>* steps) {
   for (size_t i = 0; i < sjis.size();) {
     uint8_t c = uint8_t(sjis[i]);
-    size_t n =
-        ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < sjis.size() ? 2 : 1;
+    size_t n = sjis_lead_byte(c) && i + 1 < sjis.size() ? 2 : 1;
     ScriptStep s;
     s.op = OP_KEYS;
     s.bytes = sjis.substr(i, n);
