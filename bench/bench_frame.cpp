@@ -83,6 +83,24 @@ static void BM_ComposeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeFrame);
 
+// What the window does as the pointer moves over the grids: only the pointer's bands again.
+static void BM_ComposePointerMove(benchmark::State& state) {
+  editor_screen();
+  std::vector<uint32_t> frame(GR_WIDTH * GR_HEIGHT);
+  bool changed[GR_HEIGHT];
+  frame_touch_all();
+  frame_compose_changes(frame.data(), true, true, changed);
+  int step = 0;
+  for (auto _ : state) {
+    ms_host_move(360 + step % 200, 120 + step % 150);
+    step++;
+    frame_compose_changes(frame.data(), true, true, changed);
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ComposePointerMove);
+
 static void BM_CopyFrame(benchmark::State& state) {
   std::vector<uint32_t> from(GR_WIDTH * GR_HEIGHT, 0x123456), to(GR_WIDTH * GR_HEIGHT);
   for (auto _ : state) {

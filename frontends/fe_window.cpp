@@ -37,22 +37,20 @@ enum {
 
 static SDL_Window* Win;
 static uint32_t Frame[GR_WIDTH * GR_HEIGHT];  // the screen as last composed
-// The screen as last presented, kept as a hash of each row rather than a second frame: the
-// window's whole budget is 20 MB, and a megabyte saved is worth a few multiplications.
-static uint64_t ShownRows[GR_HEIGHT];
-static uint64_t FrameRows[GR_HEIGHT];
-static SDL_Surface* FrameSurface;  // Frame, for the scaled blit
-static bool ForcePresent;          // the window lost its picture (exposed, resized)
-static uint64_t LastPresent;       // ms
-static uint64_t LastCompose;       // ms
-static uint64_t LastPump;          // ms: when the host was last asked for events
-static bool Drawn;                 // the program has polled, so its first screen is drawn
-static int HostFd = -1;            // the X display connection, or -1 where SDL must wait
-static int IdlePolls;              // polls in a row that brought nothing new
-static int LastKbPending;          // type-ahead bytes waiting at the last poll
-static int SeenX, SeenY;           // the pointer where this front end last saw or put it
-static bool HostDown[2];           // the host's buttons as reported to the machine
-static bool CursorHidden;          // the host cursor is hidden (over the screen)
+static bool LineChanged[GR_HEIGHT];           // lines that the last compose changed
+static bool Unshown[GR_HEIGHT];               // lines composed since the last present
+static SDL_Surface* FrameSurface;             // Frame, for the scaled blit
+static bool ForcePresent;                     // the window lost its picture (exposed, resized)
+static uint64_t LastPresent;                  // ms
+static uint64_t LastCompose;                  // ms
+static uint64_t LastPump;                     // ms: when the host was last asked for events
+static bool Drawn;         // the program has polled, so its first screen is drawn
+static int HostFd = -1;    // the X display connection, or -1 where SDL must wait
+static int IdlePolls;      // polls in a row that brought nothing new
+static int LastKbPending;  // type-ahead bytes waiting at the last poll
+static int SeenX, SeenY;   // the pointer where this front end last saw or put it
+static bool HostDown[2];   // the host's buttons as reported to the machine
+static bool CursorHidden;  // the host cursor is hidden (over the screen)
 
 // After a warp, motion already on its way from the host still shows the old position; it is
 // dropped until the warp's own motion arrives (or a short while has passed).
@@ -268,8 +266,8 @@ static void present(uint64_t now) {
     last_ws = ws, last_w = ws->w, last_h = ws->h;
     int y0 = 0, y1 = GR_HEIGHT - 1;
     if (!whole) {
-      while (y0 < y1 && FrameRows[y0] == ShownRows[y0]) y0++;
-      while (y1 > y0 && FrameRows[y1] == ShownRows[y1]) y1--;
+      while (y0 < y1 && !Unshown[y0]) y0++;
+      while (y1 > y0 && !Unshown[y1]) y1--;
     }
     SDL_Rect src = {0, y0, GR_WIDTH, y1 - y0 + 1};
     SDL_Rect dst = {f.x, f.y, f.w, f.h};
@@ -290,32 +288,22 @@ static void present(uint64_t now) {
       SDL_UpdateWindowSurfaceRects(Win, &dst, 1);
     }
   }
-  std::memcpy(ShownRows, FrameRows, sizeof ShownRows);
+  std::memset(Unshown, 0, sizeof Unshown);
   LastPresent = now;
   ForcePresent = false;
 }
 
-// Four independent lanes keep the multiplier busy; each step is a bijection of the lane, so a
-// row that differs in a single word always hashes differently.
-static uint64_t row_hash(const uint32_t* px) {
-  uint64_t h[4] = {1, 2, 3, 4};
-  for (int x = 0; x < GR_WIDTH; x += 8) {
-    uint64_t w[4];
-    std::memcpy(w, px + x, sizeof w);
-    for (int l = 0; l < 4; l++) {
-      h[l] = (h[l] ^ w[l]) * 0xFF51AFD7ED558CCDu;
-      h[l] ^= h[l] >> 29;
-    }
-  }
-  return (h[0] * 3 + h[1]) * 0x9E3779B97F4A7C15u + (h[2] * 5 + h[3]);
-}
-
-// Composes the screen; true when it differs from the one presented.
+// Composes the lines of the screen that may have changed; true when the screen differs from the
+// one presented.
 static bool compose(uint64_t now) {
   LastCompose = now;
-  frame_compose(Frame, blink_on(now), true);
-  for (int y = 0; y < GR_HEIGHT; y++) FrameRows[y] = row_hash(Frame + y * GR_WIDTH);
-  return std::memcmp(FrameRows, ShownRows, sizeof FrameRows) != 0;
+  frame_compose_changes(Frame, blink_on(now), true, LineChanged);
+  bool any = false;
+  for (int y = 0; y < GR_HEIGHT; y++) {
+    Unshown[y] = Unshown[y] || LineChanged[y];
+    any = any || Unshown[y];
+  }
+  return any;
 }
 
 static int min_wait(int a, int b) {

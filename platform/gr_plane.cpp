@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/frame.h"
 #include "platform/gr.h"
 #include "platform/tx.h"
 
@@ -15,8 +16,10 @@ static int coord(int v) {
 }
 
 static void plot(int x, int y) {
-  if (x >= 0 && x < GR_WIDTH && y >= 0 && y < GR_HEIGHT)
+  if (x >= 0 && x < GR_WIDTH && y >= 0 && y < GR_HEIGHT) {
     Gr.page[Gr.active][y][x] = uint8_t(Gr.colour);
+    frame_touch_lines(y, y);
+  }
 }
 
 // Bresenham from (x1, y1) to (x2, y2), both ends drawn, pixels off the screen skipped.
@@ -37,6 +40,7 @@ static void fill_rect(int x1, int y1, int x2, int y2) {
   x1 = std::max(x1, 0), y1 = std::max(y1, 0);
   x2 = std::min(x2, GR_WIDTH - 1), y2 = std::min(y2, GR_HEIGHT - 1);
   uint8_t c = uint8_t(Gr.colour);
+  if (x1 <= x2) frame_touch_lines(y1, y2);
   for (int y = y1; y <= y2; y++) {
     uint8_t bits = Gr.fill_mask[y & 7];
     uint8_t* row = Gr.page[Gr.active][y];
@@ -53,6 +57,7 @@ void gr_power_on() {
   std::memset(&Gr, 0, sizeof Gr);
   std::memset(Gr.fill_mask, 0xFF, sizeof Gr.fill_mask);
   Gr.display = true;
+  frame_touch_all();
 }
 
 void gr_set_mode(int mode) {
@@ -70,6 +75,7 @@ void gr_set_visual_page(int page) {
 
 void gr_clear(int colour) {
   std::memset(Gr.page[Gr.active], colour & 15, sizeof Gr.page[0]);
+  frame_touch_lines(0, GR_HEIGHT - 1);
   tx_clear(' ', 0xE1);
   tx_locate(0, 0);
 }
