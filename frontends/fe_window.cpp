@@ -12,8 +12,8 @@
 
 #include "frontends/fe_window_audio.h"
 #include "frontends/fe_window_fit.h"
+#include "frontends/fe_window_picture.h"
 #include "platform/fe.h"
-#include "platform/frame.h"
 #include "platform/gr.h"
 #include "platform/kb.h"
 #include "platform/machine.h"
@@ -36,21 +36,26 @@ enum {
 };
 
 static SDL_Window* Win;
-static uint32_t Frame[GR_WIDTH * GR_HEIGHT];  // the screen as last composed
-static bool LineChanged[GR_HEIGHT];           // lines that the last compose changed
-static bool Unshown[GR_HEIGHT];               // lines composed since the last present
-static SDL_Surface* FrameSurface;             // Frame, for the scaled blit
-static bool ForcePresent;                     // the window lost its picture (exposed, resized)
-static uint64_t LastPresent;                  // ms
-static uint64_t LastCompose;                  // ms
-static uint64_t LastPump;                     // ms: when the host was last asked for events
-static bool Drawn;         // the program has polled, so its first screen is drawn
-static int HostFd = -1;    // the X display connection, or -1 where SDL must wait
-static int IdlePolls;      // polls in a row that brought nothing new
-static int LastKbPending;  // type-ahead bytes waiting at the last poll
-static int SeenX, SeenY;   // the pointer where this front end last saw or put it
-static bool HostDown[2];   // the host's buttons as reported to the machine
-static bool CursorHidden;  // the host cursor is hidden (over the screen)
+static bool ForcePresent;     // the window lost its picture (exposed, resized)
+static uint64_t LastPresent;  // ms
+static uint64_t LastCompose;  // ms
+static uint64_t LastPump;     // ms: when the host was last asked for events
+static bool Drawn;            // the program has polled, so its first screen is drawn
+static int HostFd = -1;       // the X display connection, or -1 where SDL must wait
+static int IdlePolls;         // polls in a row that brought nothing new
+static int LastKbPending;     // type-ahead bytes waiting at the last poll
+static int SeenX, SeenY;      // the pointer where this front end last saw or put it
+static bool HostDown[2];      // the host's buttons as reported to the machine
+static bool CursorHidden;     // the host cursor is hidden (over the screen)
+static bool Composing;        // an input method holds text being composed
+static bool CanWarp;          // the host lets a program move its pointer
+// Where the host cannot warp, the pointer runs on relative motion while the program has
+// confined or moved it: the host cursor is held still and hidden, and its motion moves the
+// machine's pointer from where the program put it. x and y are in screen pixels.
+static struct {
+  bool on;
+  double x, y;
+} Rel;
 
 // After a warp, motion already on its way from the host still shows the old position; it is
 // dropped until the warp's own motion arrives (or a short while has passed).
@@ -67,12 +72,6 @@ static struct {
   std::exit(code);
 }
 
-static ScreenFit window_fit() {
-  int w = 0, h = 0;
-  SDL_GetWindowSize(Win, &w, &h);
-  return screen_fit(w, h);
-}
-
 static void show_host_cursor(bool show) {
   if (CursorHidden != show) return;
   SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
@@ -80,8 +79,11 @@ static void show_host_cursor(bool show) {
 }
 
 static void host_pointer(int wx, int wy) {
-  ScreenFit f = window_fit();
-  show_host_cursor(!screen_contains(f, wx, wy));
+  if (Rel.on) return;  // relative motion moves it instead
+  ScreenFit f = picture_fit();
+  int px, py;
+  picture_from_window(wx, wy, &px, &py);
+  show_host_cursor(!screen_contains(f, px, py));
   if (Warp.on) {
     if (wx == Warp.wx && wy == Warp.wy) {
       Warp.on = false;
@@ -91,10 +93,38 @@ static void host_pointer(int wx, int wy) {
     Warp.on = false;
   }
   int x, y;
-  screen_from_window(f, wx, wy, &x, &y);
+  screen_from_window(f, px, py, &x, &y);
   ms_host_move(x, y);
   SeenX = Ms.x;
   SeenY = Ms.y;
+}
+
+static bool range_is_whole_screen() {
+  return Ms.x1 == 0 && Ms.y1 == 0 && Ms.x2 == GR_WIDTH - 1 && Ms.y2 == GR_HEIGHT - 1;
+}
+
+static void relative_mode(bool on) {
+  if (Rel.on == on) return;
+  Rel = {on, Ms.x + 0.5, Ms.y + 0.5};
+  SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
+// Host motion in window coordinates moves the pointer by as many screen pixels as it crossed.
+// Pushed against an edge of the whole screen, it hands the pointer back to the host.
+static void host_relative_motion(int dx, int dy) {
+  ScreenFit f = picture_fit();
+  int pdx, pdy;
+  picture_from_window(dx, dy, &pdx, &pdy);
+  Rel.x += double(pdx) * int(GR_WIDTH) / f.w;
+  Rel.y += double(pdy) * int(GR_HEIGHT) / f.h;
+  bool beyond = Rel.x < 0 || Rel.y < 0 || Rel.x >= int(GR_WIDTH) || Rel.y >= int(GR_HEIGHT);
+  // Held at the range's edges: motion back inside moves the pointer at once.
+  Rel.x = std::clamp(Rel.x, double(Ms.x1), Ms.x2 + 0.999);
+  Rel.y = std::clamp(Rel.y, double(Ms.y1), Ms.y2 + 0.999);
+  ms_host_move(int(Rel.x), int(Rel.y));
+  SeenX = Ms.x;
+  SeenY = Ms.y;
+  if (beyond && range_is_whole_screen()) relative_mode(false);
 }
 
 static void host_button(int button, bool down) {
@@ -117,8 +147,22 @@ static void host_text(const char* s) {
   }
 }
 
-static void host_key(SDL_Keycode key) {
-  switch (key) {
+static void toggle_full_screen() {
+  bool full = SDL_GetWindowFlags(Win) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(Win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  ForcePresent = true;
+}
+
+// The machine's keyboard has Return, ESC and the backspace key here; F11 and Alt+Enter belong
+// to the window. Keys an input method is composing with are its own.
+static void host_key(const SDL_Keysym& k, bool repeat) {
+  bool alt = k.mod & KMOD_ALT;
+  if (k.sym == SDLK_F11 || (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER))) {
+    if (!repeat) toggle_full_screen();
+    return;
+  }
+  if (Composing || alt) return;
+  switch (k.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       kb_host_key(0x0D);
@@ -147,6 +191,7 @@ static void host_window_event(const SDL_WindowEvent& e) {
       // A button held while the focus went elsewhere never reports its release here.
       host_button(0, false);
       host_button(1, false);
+      relative_mode(false);
       break;
   }
 }
@@ -156,7 +201,10 @@ static void handle_event(const SDL_Event& e) {
     case SDL_QUIT:  // the window closed, or SIGTERM
       window_exit(0);
     case SDL_MOUSEMOTION:
-      host_pointer(e.motion.x, e.motion.y);
+      if (Rel.on)
+        host_relative_motion(e.motion.xrel, e.motion.yrel);
+      else
+        host_pointer(e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -166,10 +214,18 @@ static void handle_event(const SDL_Event& e) {
       host_button(e.button.button == SDL_BUTTON_LEFT ? 0 : 1, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_TEXTINPUT:
+      Composing = false;
       host_text(e.text.text);
       break;
+    case SDL_TEXTEDITING:
+      Composing = e.edit.text[0] != 0;
+      break;
+    case SDL_TEXTEDITING_EXT:
+      Composing = e.editExt.text && e.editExt.text[0] != 0;
+      SDL_free(e.editExt.text);
+      break;
     case SDL_KEYDOWN:
-      host_key(e.key.keysym.sym);
+      host_key(e.key.keysym, e.key.repeat);
       break;
     case SDL_WINDOWEVENT:
       host_window_event(e.window);
@@ -233,11 +289,36 @@ static void follow_program_pointer() {
   // Motion that the host reported before the move is older than the move.
   SDL_PumpEvents();
   SDL_FlushEvent(SDL_MOUSEMOTION);
-  ScreenFit f = window_fit();
-  int wx, wy;
-  window_from_screen(f, Ms.x, Ms.y, &wx, &wy);
+  if (!CanWarp) {
+    relative_mode(true);
+    Rel.x = Ms.x + 0.5;
+    Rel.y = Ms.y + 0.5;
+    return;
+  }
+  ScreenFit f = picture_fit();
+  int px, py, wx, wy;
+  window_from_screen(f, Ms.x, Ms.y, &px, &py);
+  window_from_picture(px, py, &wx, &wy);
   Warp = {true, wx, wy, SDL_GetTicks64() + WARP_MS};
   SDL_WarpMouseInWindow(Win, wx, wy);
+}
+
+// Tells the input method where the text cursor is, so that its window opens beside the name
+// being typed.
+static void follow_text_cursor() {
+  static int col = -1, row = -1;
+  if (Tx.col == col && Tx.row == row) return;
+  col = Tx.col, row = Tx.row;
+  ScreenFit f = picture_fit();
+  int x0 = f.x + first_picture_pixel(col * 8, GR_WIDTH, f.w);
+  int y0 = f.y + first_picture_pixel(row * 16, GR_HEIGHT, f.h);
+  int x1 = f.x + first_picture_pixel(col * 8 + 8, GR_WIDTH, f.w);
+  int y1 = f.y + first_picture_pixel(row * 16 + 16, GR_HEIGHT, f.h);
+  int wx0, wy0, wx1, wy1;
+  window_from_picture(x0, y0, &wx0, &wy0);
+  window_from_picture(x1, y1, &wx1, &wy1);
+  SDL_Rect r = {wx0, wy0, std::max(wx1 - wx0, 1), std::max(wy1 - wy0, 1)};
+  SDL_SetTextInputRect(&r);
 }
 
 static bool blink_on(uint64_t now) {
@@ -253,57 +334,18 @@ static bool something_blinks() {
   return false;
 }
 
-// Brings the window up to the composed frame. At a whole scale only the band of rows that
-// changed is drawn and sent to the display, so that a blinking cursor costs two scan lines.
-static void present(uint64_t now) {
-  static SDL_Surface* last_ws;
-  static int last_w, last_h;
-  SDL_Surface* ws = SDL_GetWindowSurface(Win);
-  if (ws) {
-    ScreenFit f = screen_fit(ws->w, ws->h);
-    int scale = f.w / GR_WIDTH;
-    bool whole = ForcePresent || scale == 0 || ws != last_ws || ws->w != last_w || ws->h != last_h;
-    last_ws = ws, last_w = ws->w, last_h = ws->h;
-    int y0 = 0, y1 = GR_HEIGHT - 1;
-    if (!whole) {
-      while (y0 < y1 && !Unshown[y0]) y0++;
-      while (y1 > y0 && !Unshown[y1]) y1--;
-    }
-    SDL_Rect src = {0, y0, GR_WIDTH, y1 - y0 + 1};
-    SDL_Rect dst = {f.x, f.y, f.w, f.h};
-    if (whole) {
-      int right = f.x + f.w, bottom = f.y + f.h;
-      SDL_Rect bars[4] = {{0, 0, ws->w, f.y},
-                          {0, bottom, ws->w, ws->h - bottom},
-                          {0, f.y, f.x, f.h},
-                          {right, f.y, ws->w - right, f.h}};
-      SDL_FillRects(ws, bars, 4, SDL_MapRGB(ws->format, 0, 0, 0));
-      // Shrunk, nearest pixels would drop whole lines of the grids; blend them instead.
-      if (scale >= 1 || SDL_SoftStretchLinear(FrameSurface, nullptr, ws, &dst) != 0)
-        SDL_BlitScaled(FrameSurface, nullptr, ws, &dst);
-      SDL_UpdateWindowSurface(Win);
-    } else {
-      dst = {f.x, f.y + y0 * scale, f.w, src.h * scale};
-      SDL_BlitScaled(FrameSurface, &src, ws, &dst);
-      SDL_UpdateWindowSurfaceRects(Win, &dst, 1);
-    }
-  }
-  std::memset(Unshown, 0, sizeof Unshown);
-  LastPresent = now;
-  ForcePresent = false;
-}
-
-// Composes the lines of the screen that may have changed; true when the screen differs from the
-// one presented.
+// Composes the lines of the screen that may have changed; true when the screen differs from
+// the one presented.
 static bool compose(uint64_t now) {
   LastCompose = now;
-  frame_compose_changes(Frame, blink_on(now), true, LineChanged);
-  bool any = false;
-  for (int y = 0; y < GR_HEIGHT; y++) {
-    Unshown[y] = Unshown[y] || LineChanged[y];
-    any = any || Unshown[y];
-  }
-  return any;
+  return picture_compose(blink_on(now));
+}
+
+static void present(uint64_t now) {
+  picture_present(ForcePresent);
+  LastPresent = now;
+  ForcePresent = false;
+  follow_text_cursor();
 }
 
 static int min_wait(int a, int b) {
@@ -357,6 +399,47 @@ static void window_bell() {
 
 static const FrontEnd WindowFrontEnd = {window_poll, window_exit, window_bell};
 
+// The title names the font file the program was started on, as the program names it: the
+// name it was given with ".FNT" after it.
+static std::string window_title() {
+  const MachineOptions& o = machine_options();
+  std::string title = "mikeron";
+  if (o.program_args.empty() || o.program_args[0].empty()) return title;
+  const std::string& name = o.program_args[0];
+  std::string utf8;
+  for (size_t i = 0; i < name.size(); i++) {
+    uint8_t b = uint8_t(name[i]);
+    uint16_t jis = i + 1 < name.size() ? sjis_to_jis(uint16_t(b << 8 | uint8_t(name[i + 1]))) : 0;
+    if (jis != 0) {
+      utf8 += jis_to_utf8(jis);
+      i++;
+    } else if (b >= 0xA1 && b <= 0xDF) {
+      utf8 += utf8_of(0xFF61 + (b - 0xA1));  // half-width katakana
+    } else if (b >= 0x20 && b < 0x7F) {
+      utf8 += char(b);
+    } else {
+      utf8 += "?";
+    }
+  }
+  return title + " - " + utf8 + ".FNT";
+}
+
+// The scale asked for, or else the largest whole scale whose window fits the usable area of
+// the display it opens on. density is the display's real pixels per window coordinate.
+static int start_scale(int display, int density, bool aspect) {
+  const MachineOptions& o = machine_options();
+  if (o.scale > 0) return o.scale;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
+  return fitting_scale(usable.w * density, usable.h * density, aspect);
+}
+
+// The window's size in window coordinates for a scale in real pixels.
+static void window_size(int scale, int density, bool aspect, int* w, int* h) {
+  *w = (GR_WIDTH * scale + density - 1) / density;
+  *h = (picture_height(aspect) * scale + density - 1) / density;
+}
+
 int fe_window_start(std::string* err) {
   // The window's own surface, not a renderer: a renderer loads the whole GL stack.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -364,24 +447,38 @@ int fe_window_start(std::string* err) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // The machine draws no text being composed; the input method shows it in its own window.
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *err = std::string("cannot open a window: ") + SDL_GetError();
     return -1;
   }
-  Win = SDL_CreateWindow("mikeron", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 2 * GR_WIDTH,
-                         2 * GR_HEIGHT, SDL_WINDOW_RESIZABLE);
-  FrameSurface = SDL_CreateRGBSurfaceWithFormatFrom(Frame, GR_WIDTH, GR_HEIGHT, 32, GR_WIDTH * 4,
-                                                    SDL_PIXELFORMAT_XRGB8888);
-  if (!Win || !FrameSurface) {
+  bool aspect = machine_options().aspect_4_3;
+  int scale = start_scale(0, 1, aspect), w, h;
+  window_size(scale, 1, aspect, &w, &h);
+  Win = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                         h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!Win || !picture_start(Win, aspect)) {
     *err = std::string("cannot open a window: ") + SDL_GetError();
     SDL_Quit();
     return -1;
   }
-  SDL_SetSurfaceBlendMode(FrameSurface, SDL_BLENDMODE_NONE);
+  // A HiDPI display shows more real pixels than window coordinates: the scale counts the real
+  // ones, so the window is sized again in its coordinates.
+  int pw = w, ph = h;
+  SDL_GetWindowSizeInPixels(Win, &pw, &ph);
+  int density = std::max(1, pw / std::max(w, 1));
+  if (density > 1) {
+    int display = std::max(SDL_GetWindowDisplayIndex(Win), 0);
+    window_size(start_scale(display, density, aspect), density, aspect, &w, &h);
+    SDL_SetWindowSize(Win, w, h);
+  }
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
   if (SDL_GetWindowWMInfo(Win, &wm) && wm.subsystem == SDL_SYSWM_X11)
     HostFd = ConnectionNumber(wm.info.x11.display);
+  // Wayland lets no program move the pointer.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  CanWarp = !driver || std::strcmp(driver, "wayland") != 0;
   SDL_StartTextInput();
   SeenX = Ms.x;
   SeenY = Ms.y;

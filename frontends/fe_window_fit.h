@@ -5,24 +5,36 @@
 
 #include "platform/gr.h"
 
-// The screen's rectangle in window pixels: the largest integer scale that fits, centred with
-// black around it; in a window smaller than the screen, shrunk in proportion.
+// The picture's height before scaling: the screen's 400 lines, or 480 when it is stretched to
+// the 4:3 proportions of the monitor the machine was made for.
+inline int picture_height(bool aspect_4_3) {
+  return aspect_4_3 ? GR_WIDTH * 3 / 4 : GR_HEIGHT;
+}
+
+// The largest whole scale whose picture fits an area (the display's usable area), at least 1.
+inline int fitting_scale(int area_w, int area_h, bool aspect_4_3) {
+  return std::max(1, std::min(area_w / GR_WIDTH, area_h / picture_height(aspect_4_3)));
+}
+
+// The screen's rectangle in window pixels: the largest whole scale that fits, centred with
+// black around it; in a window smaller than the picture, shrunk in proportion.
 struct ScreenFit {
   int x, y, w, h;
 };
 
-inline ScreenFit screen_fit(int win_w, int win_h) {
+inline ScreenFit screen_fit(int win_w, int win_h, bool aspect_4_3 = false) {
   ScreenFit f;
-  int scale = std::min(win_w / GR_WIDTH, win_h / GR_HEIGHT);
+  int ph = picture_height(aspect_4_3);
+  int scale = std::min(win_w / GR_WIDTH, win_h / ph);
   if (scale >= 1) {
     f.w = GR_WIDTH * scale;
-    f.h = GR_HEIGHT * scale;
-  } else if (win_w * GR_HEIGHT <= win_h * GR_WIDTH) {
+    f.h = ph * scale;
+  } else if (win_w * ph <= win_h * GR_WIDTH) {
     f.w = win_w;
-    f.h = win_w * GR_HEIGHT / GR_WIDTH;
+    f.h = win_w * ph / GR_WIDTH;
   } else {
     f.h = win_h;
-    f.w = win_h * GR_WIDTH / GR_HEIGHT;
+    f.w = win_h * GR_WIDTH / ph;
   }
   // A window squeezed to nothing still maps every pixel somewhere.
   f.w = std::max(f.w, 1);
@@ -36,17 +48,38 @@ inline bool screen_contains(const ScreenFit& f, int wx, int wy) {
   return wx >= f.x && wx < f.x + f.w && wy >= f.y && wy < f.y + f.h;
 }
 
-// A window pixel as the screen pixel under it; outside the screen, the nearest edge pixel.
-inline void screen_from_window(const ScreenFit& f, int wx, int wy, int* x, int* y) {
-  int dx = std::clamp(wx - f.x, 0, f.w - 1);
-  int dy = std::clamp(wy - f.y, 0, f.h - 1);
-  *x = std::min(int(int64_t(dx) * GR_WIDTH / f.w), GR_WIDTH - 1);
-  *y = std::min(int(int64_t(dy) * GR_HEIGHT / f.h), GR_HEIGHT - 1);
+// The screen pixel that picture pixel d (0 to len - 1) of an axis shows, n screen pixels
+// being spread over len: nearest pixels, each repeated as evenly as len allows.
+inline int screen_pixel_of(int d, int n, int len) {
+  return std::min(int(int64_t(d) * n / len), n - 1);
 }
 
-// The window pixel at the centre of a screen pixel, so that it maps back to the same pixel
-// whenever the screen is shown at scale 1 or more.
+// The first picture pixel that shows screen pixel i or a later one.
+inline int first_picture_pixel(int i, int n, int len) {
+  return int((int64_t(i) * len + n - 1) / n);
+}
+
+// The screen line that picture line d shows; the window draws its lines by this.
+inline int screen_line_of(const ScreenFit& f, int d) {
+  return screen_pixel_of(d, GR_HEIGHT, f.h);
+}
+
+// A window pixel as the screen pixel under it; outside the screen, the nearest edge pixel.
+inline void screen_from_window(const ScreenFit& f, int wx, int wy, int* x, int* y) {
+  *x = screen_pixel_of(std::clamp(wx - f.x, 0, f.w - 1), GR_WIDTH, f.w);
+  *y = screen_line_of(f, std::clamp(wy - f.y, 0, f.h - 1));
+}
+
+// The middle of the picture pixels that show screen pixel i; where the picture is shrunk so far
+// that none shows it, the next one that shows a later pixel.
+inline int picture_middle(int i, int n, int len) {
+  int a = first_picture_pixel(i, n, len), b = first_picture_pixel(i + 1, n, len);
+  return b > a ? (a + b - 1) / 2 : std::min(a, len - 1);
+}
+
+// The window pixel over a screen pixel, so that it maps back to the same pixel whenever the
+// screen is shown at scale 1 or more.
 inline void window_from_screen(const ScreenFit& f, int x, int y, int* wx, int* wy) {
-  *wx = f.x + int((2 * int64_t(x) + 1) * f.w / (2 * GR_WIDTH));
-  *wy = f.y + int((2 * int64_t(y) + 1) * f.h / (2 * GR_HEIGHT));
+  *wx = f.x + picture_middle(x, GR_WIDTH, f.w);
+  *wy = f.y + picture_middle(y, GR_HEIGHT, f.h);
 }

@@ -46,7 +46,14 @@ static int open_cg_state(const MachineOptions& o, std::string* err) {
   return 0;
 }
 
+static MachineOptions Options;
+
+const MachineOptions& machine_options() {
+  return Options;
+}
+
 int machine_power_on(const MachineOptions& o, std::string* err, int* status) {
+  Options = o;
   // Missing font packages end the run with 1; a bad option value with 2.
   *status = 1;
   if (o.font_rom.empty() && cg_rom_from_fonts_cached(o.rom_cache, err) != 0) return -1;

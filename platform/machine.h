@@ -30,6 +30,8 @@ int machine_parse_options(int argc, char** argv, MachineOptions* o, std::string*
 // directory, the user rows. 0 on success; -1 with a message in err and the exit status in
 // status (1: fonts missing, 2: a bad option value).
 int machine_power_on(const MachineOptions& o, std::string* err, int* status);
+// The options the machine was powered on with (the front ends read their own there).
+const MachineOptions& machine_options();
 
 // Every ms_get_state and kb_poll lands here: writes the user rows back when they changed,
 // then lets the front end take its input.

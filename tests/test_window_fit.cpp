@@ -1,6 +1,8 @@
 // Where the window shows the screen, and how its pixels map back to the machine's pointer.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "frontends/fe_window_fit.h"
 
 struct FitCase {
@@ -83,4 +85,84 @@ TEST(WindowFit, WarpedPointerMapsBackToTheSamePixel) {
   int wx, wy;
   window_from_screen(small, 639, 399, &wx, &wy);
   EXPECT_TRUE(screen_contains(small, wx, wy));
+}
+
+TEST(WindowFit, StartScaleIsTheLargestWholeScaleThatFitsTheDisplay) {
+  const struct {
+    int area_w, area_h;
+    bool aspect;
+    int scale;
+  } cases[] = {
+      {1366, 768, false, 1},   // a laptop: 1280 x 800 would not fit
+      {1366, 740, false, 1},   // the same less a panel
+      {1920, 1080, false, 2},  // 1280 x 800
+      {1920, 1040, false, 2}, {2560, 1440, false, 3}, {3840, 2160, false, 5},  // 3200 x 2000
+      {1279, 4000, false, 1},                         // narrow: the width decides
+      {600, 300, false, 1},                           // smaller than the screen: still 1
+      {0, 0, false, 1},                               // no display reported
+      {1366, 768, true, 1},                           // 4:3 pictures are 640 x 480 a scale
+      {1920, 1080, true, 2},                          // 1280 x 960
+      {1920, 959, true, 1},   {3840, 2160, true, 4},  // 2560 x 1920; 5 would be 3200 x 2400
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fitting_scale(c.area_w, c.area_h, c.aspect), c.scale)
+        << c.area_w << " x " << c.area_h << (c.aspect ? " 4:3" : "");
+}
+
+TEST(WindowFit, FourThreeStretchesTheLinesOnAWholeScale) {
+  const FitCase cases[] = {
+      {640, 480, 0, 0, 640, 480},       {1280, 960, 0, 0, 1280, 960},
+      {1920, 1080, 320, 60, 1280, 960},  // scale 2 boxed in
+      {1280, 800, 320, 160, 640, 480},   // the plain scale-2 window holds only scale 1 at 4:3
+      {320, 480, 0, 120, 320, 240},      // shrunk, still 4:3
+  };
+  for (const FitCase& c : cases) {
+    ScreenFit f = screen_fit(c.win_w, c.win_h, true);
+    SCOPED_TRACE(testing::Message() << c.win_w << " x " << c.win_h);
+    EXPECT_EQ(f.x, c.x);
+    EXPECT_EQ(f.y, c.y);
+    EXPECT_EQ(f.w, c.w);
+    EXPECT_EQ(f.h, c.h);
+  }
+  for (int scale = 1; scale <= 6; scale++) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    ScreenFit f = screen_fit(640 * scale, 480 * scale, true);
+    // Every line of the screen is shown, in order, 1.2 x scale times rounded down or up.
+    std::vector<int> shown(GR_HEIGHT);
+    int last = 0;
+    for (int d = 0; d < f.h; d++) {
+      int line = screen_line_of(f, d);
+      ASSERT_GE(line, last);
+      ASSERT_LE(line, last + 1);
+      last = line;
+      shown[line]++;
+    }
+    EXPECT_EQ(last, GR_HEIGHT - 1);
+    int low = 6 * scale / 5, high = (6 * scale + 4) / 5;
+    for (int y = 0; y < GR_HEIGHT; y++) {
+      EXPECT_TRUE(shown[y] == low || shown[y] == high) << "line " << y << ": " << shown[y];
+      // Repeated evenly: the pattern comes round every five lines.
+      if (y >= 5) EXPECT_EQ(shown[y], shown[y - 5]) << "line " << y;
+    }
+  }
+  // At scale 1, the lines shown twice are one in five.
+  ScreenFit one = screen_fit(640, 480, true);
+  int doubled = 0;
+  for (int d = 1; d < one.h; d++) doubled += screen_line_of(one, d) == screen_line_of(one, d - 1);
+  EXPECT_EQ(doubled, 80);
+}
+
+TEST(WindowFit, WarpedPointerMapsBackAtFourThree) {
+  for (auto [w, h] : {std::pair{640, 480}, {1280, 960}, {1920, 1080}, {3200, 2400}, {700, 500}}) {
+    ScreenFit f = screen_fit(w, h, true);
+    for (int py = 0; py < GR_HEIGHT; py++)
+      for (int px : {0, 1, 319, 639}) {
+        int wx, wy, x, y;
+        window_from_screen(f, px, py, &wx, &wy);
+        ASSERT_TRUE(screen_contains(f, wx, wy));
+        screen_from_window(f, wx, wy, &x, &y);
+        ASSERT_EQ(x, px) << w << " x " << h;
+        ASSERT_EQ(y, py) << w << " x " << h;
+      }
+  }
 }

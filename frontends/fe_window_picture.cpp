@@ -1,0 +1,141 @@
+// The window's picture: the composed screen scaled by nearest pixels into the window's surface.
+#include "frontends/fe_window_picture.h"
+
+#include <cstring>
+
+#include "platform/frame.h"
+#include "platform/gr.h"
+
+static SDL_Window* Win;
+static bool Aspect;
+static uint32_t Frame[GR_WIDTH * GR_HEIGHT];  // the screen as last composed
+static bool LineChanged[GR_HEIGHT];           // lines that the last compose changed
+static bool Unshown[GR_HEIGHT];               // lines composed since the last present
+static SDL_Surface* FrameSurface;             // Frame, for SDL's own scaling
+
+bool picture_start(SDL_Window* win, bool aspect_4_3) {
+  Win = win;
+  Aspect = aspect_4_3;
+  FrameSurface = SDL_CreateRGBSurfaceWithFormatFrom(Frame, GR_WIDTH, GR_HEIGHT, 32, GR_WIDTH * 4,
+                                                    SDL_PIXELFORMAT_XRGB8888);
+  if (!FrameSurface) return false;
+  SDL_SetSurfaceBlendMode(FrameSurface, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+static void drawable_size(int* w, int* h) {
+  SDL_GetWindowSizeInPixels(Win, w, h);
+}
+
+ScreenFit picture_fit() {
+  int w = 0, h = 0;
+  drawable_size(&w, &h);
+  return screen_fit(w, h, Aspect);
+}
+
+void picture_from_window(int wx, int wy, int* px, int* py) {
+  int w = 1, h = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(Win, &w, &h);
+  drawable_size(&dw, &dh);
+  *px = w > 0 && dw != w ? int(int64_t(wx) * dw / w) : wx;
+  *py = h > 0 && dh != h ? int(int64_t(wy) * dh / h) : wy;
+}
+
+void window_from_picture(int px, int py, int* wx, int* wy) {
+  int w = 1, h = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(Win, &w, &h);
+  drawable_size(&dw, &dh);
+  *wx = dw > 0 && dw != w ? int(int64_t(px) * w / dw) : px;
+  *wy = dh > 0 && dh != h ? int(int64_t(py) * h / dh) : py;
+}
+
+bool picture_compose(bool blink_on) {
+  frame_compose_changes(Frame, blink_on, true, LineChanged);
+  bool any = false;
+  for (int y = 0; y < GR_HEIGHT; y++) {
+    Unshown[y] = Unshown[y] || LineChanged[y];
+    any = any || Unshown[y];
+  }
+  return any;
+}
+
+// Picture lines d0 to d1 from the frame, at a whole horizontal scale: each screen line is
+// widened once and its repeats copied, the line each picture line shows being the one that
+// the pointer maps it to.
+static void scale_lines(SDL_Surface* ws, const ScreenFit& f, int d0, int d1) {
+  int scale = f.w / GR_WIDTH;
+  uint8_t* pixels = static_cast<uint8_t*>(ws->pixels);
+  const uint32_t* widened = nullptr;
+  int widened_line = -1;
+  for (int d = d0; d <= d1; d++) {
+    uint32_t* out = reinterpret_cast<uint32_t*>(pixels + size_t(f.y + d) * ws->pitch) + f.x;
+    int line = screen_line_of(f, d);
+    if (line == widened_line) {
+      std::memcpy(out, widened, size_t(f.w) * sizeof(uint32_t));
+      continue;
+    }
+    const uint32_t* in = Frame + line * GR_WIDTH;
+    if (scale == 1) {
+      std::memcpy(out, in, GR_WIDTH * sizeof(uint32_t));
+    } else {
+      uint32_t* o = out;
+      for (int x = 0; x < GR_WIDTH; x++)
+        for (int k = 0; k < scale; k++) *o++ = in[x];
+    }
+    widened = out;
+    widened_line = line;
+  }
+}
+
+// The window's surface in the frame's own layout, where our scaling can write it directly.
+static bool direct(SDL_Surface* ws) {
+  uint32_t f = ws->format->format;
+  return f == SDL_PIXELFORMAT_XRGB8888 || f == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// At a whole scale only the band of lines that changed is drawn and sent to the display, so
+// that a blinking cursor costs two scan lines.
+void picture_present(bool whole) {
+  static SDL_Surface* last_ws;
+  static int last_w, last_h;
+  SDL_Surface* ws = SDL_GetWindowSurface(Win);
+  if (!ws) return;
+  ScreenFit f = screen_fit(ws->w, ws->h, Aspect);
+  int scale = f.w / GR_WIDTH;
+  whole = whole || scale == 0 || ws != last_ws || ws->w != last_w || ws->h != last_h;
+  last_ws = ws, last_w = ws->w, last_h = ws->h;
+  int y0 = 0, y1 = GR_HEIGHT - 1;
+  if (!whole) {
+    while (y0 < y1 && !Unshown[y0]) y0++;
+    while (y1 > y0 && !Unshown[y1]) y1--;
+  }
+  std::memset(Unshown, 0, sizeof Unshown);
+  // The picture lines that show screen lines y0 to y1.
+  int d0 = first_picture_pixel(y0, GR_HEIGHT, f.h);
+  int d1 = std::min(first_picture_pixel(y1 + 1, GR_HEIGHT, f.h), f.h) - 1;
+  SDL_Rect dst = {f.x, f.y + d0, f.w, d1 - d0 + 1};
+  if (whole) {
+    int right = f.x + f.w, bottom = f.y + f.h;
+    SDL_Rect bars[4] = {{0, 0, ws->w, f.y},
+                        {0, bottom, ws->w, ws->h - bottom},
+                        {0, f.y, f.x, f.h},
+                        {right, f.y, ws->w - right, f.h}};
+    SDL_FillRects(ws, bars, 4, SDL_MapRGB(ws->format, 0, 0, 0));
+  }
+  if (scale >= 1 && direct(ws) && SDL_LockSurface(ws) == 0) {
+    scale_lines(ws, f, d0, d1);
+    SDL_UnlockSurface(ws);
+  } else if (scale >= 1) {
+    SDL_Rect src = {0, y0, GR_WIDTH, y1 - y0 + 1};
+    SDL_BlitScaled(FrameSurface, &src, ws, &dst);
+  } else {
+    // Shrunk, nearest pixels would drop whole lines of the grids; blend them instead.
+    SDL_Rect all = {f.x, f.y, f.w, f.h};
+    if (SDL_SoftStretchLinear(FrameSurface, nullptr, ws, &all) != 0)
+      SDL_BlitScaled(FrameSurface, nullptr, ws, &all);
+  }
+  if (whole)
+    SDL_UpdateWindowSurface(Win);
+  else
+    SDL_UpdateWindowSurfaceRects(Win, &dst, 1);
+}
