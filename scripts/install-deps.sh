@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libfreetype-dev libpng-dev zlib1g-dev
   xfonts-shinonome xfonts-unifont
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool
+  xvfb xdotool x11-apps imagemagick openbox
   "$@"
 )
 

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# The window as a user meets it, under Xvfb: clicks through the scaled window paint a dot and
-# register it under 0x7621, the state file then holds it, and SIGTERM ends the program with 0.
+# The window as a user meets it, under Xvfb. A whole piece of work through the scaled window
+# (a dot painted, registered as 0x7621, the FILE screen, a name typed, 書込, 終了) saves the file
+# byte for byte as the headless machine does, and the window then shows what the headless
+# machine's screenshot shows. The window opens at a scale that fits the screen, --scale and
+# --aspect size it, F11 and Alt+Enter fill the screen and come back (under a window manager),
+# and SIGTERM ends the program with 0.
 # Usage: tests/window_session.sh PATH-TO-MIKERON. Exits 77 (skipped) without Xvfb or xdotool.
 set -u
 bin=$1
@@ -8,16 +12,17 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-display=120
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
 work=$(mktemp -d)
-xvfb_pid= app_pid=
-cleanup() {
+xvfb_pid= wm_pid= app_pid=
+stop_x() {
   [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
+  xvfb_pid= wm_pid= app_pid=
+}
+cleanup() {
+  stop_x
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -27,50 +32,167 @@ fail() {
   exit 1
 }
 
-Xvfb ":$display" -screen 0 1400x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
-(cd "$work" && exec "$bin" --cg-state "$work/cg-state" >"$work/out.log" 2>&1) &
-app_pid=$!
+# A screen of the size given (WxH), on a display number that the X server picks itself; with
+# "wm", a window manager on it as on a desktop.
+start_x() {
+  stop_x
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$work/display")" SDL_AUDIODRIVER=dummy
+  if [ "${2:-}" = wm ]; then
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 1
+  fi
+}
 
-win=$(timeout 20 xdotool search --sync --name '^mikeron$' | head -n 1)
-[ -n "$win" ] || fail "no window"
-sleep 1  # start-up draws the screen
+# Starts mikeron with the arguments given in $work/run and waits for its window.
+start_app() {
+  rm -rf "$work/run" && mkdir -p "$work/run/FONTS"
+  (cd "$work/run" && exec "$bin" --cg-state "$work/run/cg-state" --cwd 'A:\FONTS' "$@" \
+    >"$work/out.log" 2>&1) &
+  app_pid=$!
+  win=$(timeout 20 xdotool search --sync --name '^mikeron' | head -n 1)
+  [ -n "$win" ] || fail "no window"
+  sleep 1  # start-up draws the screen
+}
 
-# The 640 x 400 screen fills the 1280 x 800 window at scale 2.
+geometry() {
+  xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }'
+}
+
+# SIGTERM ends the program at once with status 0.
+stop_app() {
+  kill -TERM "$app_pid"
+  wait_end
+}
+
+wait_end() {
+  for _ in $(seq 30); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+  wait "$app_pid"
+  status=$?
+  app_pid=
+  [ "$status" = 0 ] || fail "the program ended with $status"
+}
+
+# --- A piece of work, at scale 2: the 640 x 400 screen fills the 1280 x 800 window. ---
+start_x 1400x1000
+start_app
+[ "$(geometry)" = 1280x800 ] || fail "a 1400 x 1000 screen opens $(geometry), not 1280 x 800"
 click() {
-  xdotool mousemove --window "$win" $(($1 * 2)) $(($2 * 2))
+  xdotool mousemove --window "$win" $(($1 * 2 + 1)) $(($2 * 2 + 1))
   sleep 0.2
   xdotool mousedown 1
   sleep 0.2
   xdotool mouseup 1
   sleep 0.4
 }
+headless_script="click 360 120
+click 416 72
+click 112 152
+click 296 72
+click 416 72
+click 608 72
+click 320 376
+type myset
+key Enter
+click 416 72
+move 639 399
+screenshot shot.png
+click 608 72"
 click 360 120  # a dot in edit cell (0, 0)
 click 416 72   # 登録
 click 112 152  # code 0x7621
 click 296 72   # 実行
+click 416 72   # 登録 again: back to the main screen
+click 608 72   # FILE
+click 320 376  # the file name
+xdotool type --delay 50 myset
+xdotool key Return
+sleep 0.4
+click 416 72  # 書込
+xdotool mousemove --window "$win" $((639 * 2 + 1)) $((399 * 2 + 1))
+sleep 0.6
+if command -v xwd >/dev/null && command -v convert >/dev/null; then
+  xwd -id "$win" -silent >"$work/window.xwd" || fail "xwd could not read the window"
+  have_shot=1
+else
+  echo "screenshot comparison: skipped (xwd or imagemagick's convert is not installed)"
+  have_shot=
+fi
+click 608 72  # 終了: nothing is unsaved, so the program ends
+wait_end
+cp "$work/run/FONTS/MYSET.FNT" "$work/window.fnt" 2>/dev/null || fail "MYSET.FNT was not written"
+first=$(od -An -tx1 -j2 -N1 "$work/run/cg-state" | tr -d ' ')
+[ "$first" = 80 ] || fail "the state file's 0x7621 starts with $first, not 80"
 
-for _ in $(seq 50); do
-  [ -s "$work/cg-state" ] && break
-  sleep 0.1
-done
-[ -s "$work/cg-state" ] || fail "the registered character was not kept"
-first=$(od -An -tx1 -j2 -N1 "$work/cg-state" | tr -d ' ')
-[ "$first" = 80 ] || fail "0x7621 starts with $first, not 80"
+# The same steps on the headless machine.
+rm -rf "$work/headless" && mkdir -p "$work/headless/FONTS"
+printf '%s\n' "$headless_script" >"$work/headless.txt"
+(cd "$work/headless" && "$bin" --headless "$work/headless.txt" --cwd 'A:\FONTS' \
+  >"$work/headless.log" 2>&1) || fail "the headless machine failed: $(cat "$work/headless.log")"
+cmp "$work/window.fnt" "$work/headless/FONTS/MYSET.FNT" || fail "the window saved another file"
+{ printf '\x76\x21\x80'; head -c 31 /dev/zero; } >"$work/expected.fnt"
+cmp "$work/window.fnt" "$work/expected.fnt" ||
+  fail "MYSET.FNT is not the one record of 0x7621: $(od -An -tx1 "$work/window.fnt")"
 
-kill -TERM "$app_pid"
-for _ in $(seq 30); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "SIGTERM did not end the program"
-wait "$app_pid"
-status=$?
-app_pid=
-[ "$status" = 0 ] || fail "SIGTERM ended the program with $status"
+# The window's picture, scaled back, is the headless screenshot pixel for pixel; the pointer's
+# tip, the one pixel of it at (639, 399), is painted over in both.
+if [ -n "$have_shot" ]; then
+  tip=(-fill black -draw 'point 639,399')
+  convert "xwd:$work/window.xwd" -sample 640x400\! "${tip[@]}" "PNG24:$work/window.png" &&
+    convert "$work/headless/shot.png" "${tip[@]}" "PNG24:$work/headless.png" ||
+    fail "convert could not read the screenshots"
+  diff=$(compare -metric AE "$work/window.png" "$work/headless.png" null: 2>&1)
+  [ "$diff" = 0 ] || fail "the window shows $diff pixels unlike the headless screenshot"
+fi
+
+# --- Sizes. ---
+start_x 1366x768
+start_app
+[ "$(geometry)" = 640x400 ] || fail "a 1366 x 768 screen opens $(geometry), not 640 x 400"
+stop_app
+
+start_x 2000x1300
+start_app --scale 3
+[ "$(geometry)" = 1920x1200 ] || fail "--scale 3 opens $(geometry), not 1920 x 1200"
+stop_app
+
+start_x 1400x1000
+start_app --aspect 4:3
+[ "$(geometry)" = 1280x960 ] || fail "--aspect 4:3 opens $(geometry), not 1280 x 960"
+stop_app
+
+# --- Full screen, which a window manager grants. ---
+if command -v openbox >/dev/null; then
+  start_x 1366x768 wm
+  start_app
+  xdotool windowfocus --sync "$win"
+  before=$(geometry)
+  xdotool key F11
+  sleep 0.6
+  [ "$(geometry)" = 1366x768 ] || fail "F11 gives $(geometry), not the whole 1366 x 768 screen"
+  xdotool key F11
+  sleep 0.6
+  [ "$(geometry)" = "$before" ] || fail "F11 again gives $(geometry), not $before"
+  xdotool key alt+Return
+  sleep 0.6
+  [ "$(geometry)" = 1366x768 ] || fail "Alt+Enter gives $(geometry), not the whole screen"
+  xdotool key alt+Return
+  sleep 0.6
+  [ "$(geometry)" = "$before" ] || fail "Alt+Enter again gives $(geometry), not $before"
+  stop_app
+else
+  echo "full screen: skipped (openbox is not installed)"
+fi
 echo "passed"
