@@ -142,7 +142,9 @@ TEST(WindowFit, FourThreeStretchesTheLinesOnAWholeScale) {
     for (int y = 0; y < GR_HEIGHT; y++) {
       EXPECT_TRUE(shown[y] == low || shown[y] == high) << "line " << y << ": " << shown[y];
       // Repeated evenly: the pattern comes round every five lines.
-      if (y >= 5) EXPECT_EQ(shown[y], shown[y - 5]) << "line " << y;
+      if (y >= 5) {
+        EXPECT_EQ(shown[y], shown[y - 5]) << "line " << y;
+      }
     }
   }
   // At scale 1, the lines shown twice are one in five.
