@@ -20,3 +20,5 @@ void frame_touch_all();
 
 // Writes 640 x 400 pixels 0x00RRGGBB as an RGB PNG; 0, or -1.
 int png_write_frame(const char* path, const uint32_t* pixels);
+// The same for a picture of any size.
+int png_write_rgb(const char* path, const uint32_t* pixels, int width, int height);

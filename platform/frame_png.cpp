@@ -1,4 +1,4 @@
-// The composed screen written as an RGB PNG.
+// The composed screen, or any other picture, written as an RGB PNG.
 #include <png.h>
 
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include "platform/frame.h"
 #include "platform/gr.h"
 
-int png_write_frame(const char* path, const uint32_t* pixels) {
+int png_write_rgb(const char* path, const uint32_t* pixels, int width, int height) {
   FILE* f = std::fopen(path, "wb");
   if (!f) return -1;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -19,20 +19,20 @@ int png_write_frame(const char* path, const uint32_t* pixels) {
   }
   // libpng reports its failures by a long jump back here; nothing that needs a destructor may
   // be created between here and the end of the writing.
-  std::vector<png_byte> row(GR_WIDTH * 3);
+  std::vector<png_byte> row(size_t(width) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
     return -1;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, GR_WIDTH, GR_HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 1);  // screenshots are many and small; speed over size
   png_write_info(png, info);
-  for (int y = 0; y < GR_HEIGHT; y++) {
-    for (int x = 0; x < GR_WIDTH; x++) {
-      uint32_t p = pixels[y * GR_WIDTH + x];
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      uint32_t p = pixels[y * width + x];
       row[x * 3] = png_byte(p >> 16), row[x * 3 + 1] = png_byte(p >> 8),
               row[x * 3 + 2] = png_byte(p);
     }
@@ -41,4 +41,8 @@ int png_write_frame(const char* path, const uint32_t* pixels) {
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return std::fclose(f) == 0 ? 0 : -1;
+}
+
+int png_write_frame(const char* path, const uint32_t* pixels) {
+  return png_write_rgb(path, pixels, GR_WIDTH, GR_HEIGHT);
 }

@@ -8,6 +8,7 @@ packages=(
   xfonts-shinonome xfonts-unifont
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick openbox
+  desktop-file-utils appstream groff man-db
   "$@"
 )
 

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# What `cmake --install` gives a desktop: the program, its window module, the menu entry, the
+# icons, the software-centre entry and the manual, each checked by the tool that reads it; the
+# installed program answers --help and --version.
+# Usage: tests/install.sh BUILD-DIR. A validator that is not installed is skipped, said so.
+set -u
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() {
+  echo "FAILED: $*"
+  failed=1
+}
+
+DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; echo "FAILED: cmake --install"; exit 1; }
+root=$work/root/usr
+app=io.github.mikeron.mikeron
+for f in bin/mikeron lib/mikeron/mikeron-window.so \
+  share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
+  share/icons/hicolor/scalable/apps/mikeron.svg share/icons/hicolor/16x16/apps/mikeron.png \
+  share/man/man1/mikeron.1; do
+  [ -s "$root/$f" ] || fail "not installed: $f"
+done
+[ -x "$root/bin/mikeron" ] || fail "bin/mikeron is not executable"
+
+# The installed program itself, away from the build tree.
+version=$("$root/bin/mikeron" --version | head -1) || fail "--version exits $?"
+case $version in "mikeron "[0-9]*) ;; *) fail "--version says: $version" ;; esac
+number=${version#mikeron }
+"$root/bin/mikeron" --help >"$work/help.txt" || fail "--help exits $?"
+"$root/bin/mikeron" --no-such-option >/dev/null 2>"$work/err.txt"
+status=$?
+[ "$status" -eq 2 ] || fail "an unknown option exits $status"
+[ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "an unknown option says: $(cat "$work/err.txt")"
+
+# The menu entry: valid, in Graphics and Utility, with a Japanese name, naming what exists.
+desktop=$root/share/applications/$app.desktop
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop" >"$work/dfv.txt" 2>&1 || fail "desktop-file-validate: $(cat "$work/dfv.txt")"
+  grep -E "error|warning" "$work/dfv.txt" && fail "desktop-file-validate complains"
+else
+  echo "skipped: desktop-file-validate is not installed (package desktop-file-utils)"
+fi
+grep -qx 'Categories=Graphics;Utility;' "$desktop" || fail "Categories"
+grep -q '^Name\[ja\]=.' "$desktop" || fail "no Japanese name"
+grep -qx 'Exec=mikeron' "$desktop" || fail "Exec"
+grep -qx 'Icon=mikeron' "$desktop" || fail "Icon"
+
+# The software-centre entry: valid offline, for the same program and version.
+metainfo=$root/share/metainfo/$app.metainfo.xml
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net --pedantic "$metainfo" >"$work/as.txt" 2>&1 ||
+    fail "appstreamcli validate: $(cat "$work/as.txt")"
+else
+  echo "skipped: appstreamcli is not installed (package appstream)"
+fi
+grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" || fail "launchable"
+grep -q "<release version=\"$number\"" "$metainfo" || fail "metainfo release is not $number"
+
+# The icons: a 16 x 16 PNG and an SVG.
+if command -v identify >/dev/null; then
+  size=$(identify -format '%wx%h' "$root/share/icons/hicolor/16x16/apps/mikeron.png")
+  [ "$size" = 16x16 ] || fail "the PNG icon is $size"
+fi
+grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$root/share/icons/hicolor/scalable/apps/mikeron.svg" ||
+  fail "the SVG icon"
+
+# The manual: no warnings from groff or man, this version, and every option of --help.
+man1=$root/share/man/man1/mikeron.1
+if command -v groff >/dev/null; then
+  groff -ww -man -z "$man1" >"$work/groff.txt" 2>&1
+  [ -s "$work/groff.txt" ] && fail "groff -ww: $(cat "$work/groff.txt")"
+else
+  echo "skipped: groff is not installed"
+fi
+if command -v man >/dev/null; then
+  MANWIDTH=80 man --warnings -l "$man1" >"$work/man.txt" 2>"$work/manerr.txt"
+  [ -s "$work/manerr.txt" ] && fail "man --warnings: $(cat "$work/manerr.txt")"
+  grep -q "mikeron $number" "$work/man.txt" || fail "the manual is not of version $number"
+  for opt in $(grep -oE '^  --[a-z-]+' "$work/help.txt"); do
+    grep -qe "$opt" "$work/man.txt" || fail "the manual lacks $opt"
+  done
+else
+  echo "skipped: man is not installed (package man-db)"
+fi
+exit $failed
