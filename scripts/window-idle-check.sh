@@ -20,12 +20,6 @@ if ! command -v Xvfb >/dev/null; then
   exit 2
 fi
 
-# A display number that no X server holds.
-display=91
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-
 work=$(mktemp -d)
 xvfb_pid=
 app_pid=
@@ -36,17 +30,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The X server picks a free display number itself and tells it on descriptor 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
 done
-if [ ! -e "/tmp/.X11-unix/X$display" ]; then
-  echo "Xvfb did not start on :$display" >&2
+if [ ! -s "$work/display" ]; then
+  echo "Xvfb did not start" >&2
   cat "$work/xvfb.log" >&2
   exit 2
 fi
+display=$(cat "$work/display")
 
 # The user's own character-generator state is not touched: the state lives in the temporary
 # directory, and so does drive A:.
