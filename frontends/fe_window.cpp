@@ -51,10 +51,11 @@ static bool Composing;        // an input method holds text being composed
 static bool CanWarp;          // the host lets a program move its pointer
 // Where the host cannot warp, the pointer runs on relative motion while the program has
 // confined or moved it: the host cursor is held still and hidden, and its motion moves the
-// machine's pointer from where the program put it. x and y are in screen pixels.
+// machine's pointer from where the program put it.
 static struct {
   bool on;
-  double x, y;
+  bool confined;  // the program has held the pointer in a range since relative motion began
+  RelativePointer at;
 } Rel;
 
 // After a warp, motion already on its way from the host still shows the old position; it is
@@ -105,23 +106,17 @@ static bool range_is_whole_screen() {
 
 static void relative_mode(bool on) {
   if (Rel.on == on) return;
-  Rel = {on, Ms.x + 0.5, Ms.y + 0.5};
+  Rel = {on, false, relative_pointer_at(Ms.x, Ms.y)};
   SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
 }
 
 // Host motion in window coordinates moves the pointer by as many screen pixels as it crossed.
-// Pushed against an edge of the whole screen, it hands the pointer back to the host.
+// Pushed past an edge of the whole screen, it hands the pointer back to the host.
 static void host_relative_motion(int dx, int dy) {
-  ScreenFit f = picture_fit();
-  int pdx, pdy;
+  int pdx, pdy, x, y;
   picture_from_window(dx, dy, &pdx, &pdy);
-  Rel.x += double(pdx) * int(GR_WIDTH) / f.w;
-  Rel.y += double(pdy) * int(GR_HEIGHT) / f.h;
-  bool beyond = Rel.x < 0 || Rel.y < 0 || Rel.x >= int(GR_WIDTH) || Rel.y >= int(GR_HEIGHT);
-  // Held at the range's edges: motion back inside moves the pointer at once.
-  Rel.x = std::clamp(Rel.x, double(Ms.x1), Ms.x2 + 0.999);
-  Rel.y = std::clamp(Rel.y, double(Ms.y1), Ms.y2 + 0.999);
-  ms_host_move(int(Rel.x), int(Rel.y));
+  bool beyond = relative_move(&Rel.at, picture_fit(), pdx, pdy, Ms.x1, Ms.y1, Ms.x2, Ms.y2, &x, &y);
+  ms_host_move(x, y);
   SeenX = Ms.x;
   SeenY = Ms.y;
   if (beyond && range_is_whole_screen()) relative_mode(false);
@@ -280,21 +275,36 @@ static void wait_events(int timeout_ms) {
   if (any) IdlePolls = 0;
 }
 
+// Where the host cannot warp: the program's move or range starts relative motion; a pick that
+// held the pointer in a range gives it back with the whole screen, where it found it, for the
+// host cursor has been held there all along.
+static void follow_without_warp(bool moved) {
+  bool whole = range_is_whole_screen();
+  if (Rel.on && !whole) Rel.confined = true;
+  if (Rel.on && whole && Rel.confined) {
+    relative_mode(false);
+    return;
+  }
+  if (!moved || SDL_GetKeyboardFocus() != Win) return;
+  relative_mode(true);
+  Rel.at = relative_pointer_at(Ms.x, Ms.y);
+  Rel.confined = Rel.confined || !whole;
+}
+
 // ms_set_pos (and a new range) move the machine's pointer; the host cursor follows.
 static void follow_program_pointer() {
-  if (Ms.x == SeenX && Ms.y == SeenY) return;
+  bool moved = Ms.x != SeenX || Ms.y != SeenY;
   SeenX = Ms.x;
   SeenY = Ms.y;
+  if (!CanWarp) {
+    follow_without_warp(moved);
+    return;
+  }
+  if (!moved) return;
   if (SDL_GetKeyboardFocus() != Win) return;  // never pull the pointer out of another window
   // Motion that the host reported before the move is older than the move.
   SDL_PumpEvents();
   SDL_FlushEvent(SDL_MOUSEMOTION);
-  if (!CanWarp) {
-    relative_mode(true);
-    Rel.x = Ms.x + 0.5;
-    Rel.y = Ms.y + 0.5;
-    return;
-  }
   ScreenFit f = picture_fit();
   int px, py, wx, wy;
   window_from_screen(f, Ms.x, Ms.y, &px, &py);
@@ -476,9 +486,11 @@ int fe_window_start(std::string* err) {
   SDL_VERSION(&wm.version);
   if (SDL_GetWindowWMInfo(Win, &wm) && wm.subsystem == SDL_SYSWM_X11)
     HostFd = ConnectionNumber(wm.info.x11.display);
-  // Wayland lets no program move the pointer.
+  // Wayland lets no program move the pointer. MIKERON_NO_WARP=1 makes any host behave so,
+  // for the tests to drive relative motion on X.
   const char* driver = SDL_GetCurrentVideoDriver();
-  CanWarp = !driver || std::strcmp(driver, "wayland") != 0;
+  const char* no_warp = std::getenv("MIKERON_NO_WARP");
+  CanWarp = (!driver || std::strcmp(driver, "wayland") != 0) && !(no_warp && *no_warp == '1');
   SDL_StartTextInput();
   SeenX = Ms.x;
   SeenY = Ms.y;

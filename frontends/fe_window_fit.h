@@ -83,3 +83,28 @@ inline void window_from_screen(const ScreenFit& f, int x, int y, int* wx, int* w
   *wx = f.x + picture_middle(x, GR_WIDTH, f.w);
   *wy = f.y + picture_middle(y, GR_HEIGHT, f.h);
 }
+
+// The pointer moved by relative motion, in screen pixels with the fractions kept, so that
+// slow motion on a large scale still adds up.
+struct RelativePointer {
+  double x, y;
+};
+
+inline RelativePointer relative_pointer_at(int x, int y) {
+  return {x + 0.5, y + 0.5};
+}
+
+// Moves by (dx, dy) picture pixels of a screen shown as f, held inside the range x1-x2, y1-y2
+// (held at an edge, motion back inside moves it at once); the pointer's pixel goes to *x, *y.
+// True when the motion went past an edge of the whole screen.
+inline bool relative_move(RelativePointer* p, const ScreenFit& f, int dx, int dy, int x1, int y1,
+                          int x2, int y2, int* x, int* y) {
+  p->x += double(dx) * int(GR_WIDTH) / f.w;
+  p->y += double(dy) * int(GR_HEIGHT) / f.h;
+  bool beyond = p->x < 0 || p->y < 0 || p->x >= int(GR_WIDTH) || p->y >= int(GR_HEIGHT);
+  p->x = std::clamp(p->x, double(x1), x2 + 0.999);
+  p->y = std::clamp(p->y, double(y1), y2 + 0.999);
+  *x = int(p->x);
+  *y = int(p->y);
+  return beyond;
+}

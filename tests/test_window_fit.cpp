@@ -168,3 +168,42 @@ TEST(WindowFit, WarpedPointerMapsBackAtFourThree) {
       }
   }
 }
+
+TEST(WindowFit, RelativeMotionAddsUpAndKeepsToTheRange) {
+  ScreenFit f = screen_fit(1280, 800);  // scale 2
+  RelativePointer p = relative_pointer_at(100, 100);
+  int x, y;
+  // One picture pixel is half a screen pixel: two make one.
+  EXPECT_FALSE(relative_move(&p, f, 1, 1, 0, 0, 639, 399, &x, &y));
+  EXPECT_EQ(x, 101);  // from the middle of pixel 100
+  EXPECT_EQ(y, 101);
+  EXPECT_FALSE(relative_move(&p, f, -1, -1, 0, 0, 639, 399, &x, &y));
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 100);
+  EXPECT_FALSE(relative_move(&p, f, 20, -10, 0, 0, 639, 399, &x, &y));
+  EXPECT_EQ(x, 110);
+  EXPECT_EQ(y, 95);
+  // Held in the range of a pick; pushed past its edge, back inside at once.
+  p = relative_pointer_at(40, 120);
+  EXPECT_FALSE(relative_move(&p, f, -20, -20, 32, 112, 287, 367, &x, &y));
+  EXPECT_EQ(x, 32);
+  EXPECT_EQ(y, 112);
+  EXPECT_FALSE(relative_move(&p, f, 2, 4, 32, 112, 287, 367, &x, &y));
+  EXPECT_EQ(x, 33);
+  EXPECT_EQ(y, 114);
+  EXPECT_FALSE(relative_move(&p, f, 600, 540, 32, 112, 287, 367, &x, &y));
+  EXPECT_EQ(x, 287);
+  EXPECT_EQ(y, 367);
+  // Past an edge of the whole screen: the motion says so.
+  p = relative_pointer_at(639, 200);
+  EXPECT_TRUE(relative_move(&p, f, 2, 0, 0, 0, 639, 399, &x, &y));
+  EXPECT_EQ(x, 639);
+  p = relative_pointer_at(5, 0);
+  EXPECT_TRUE(relative_move(&p, f, 0, -2, 0, 0, 639, 399, &x, &y));
+  EXPECT_EQ(y, 0);
+  // At 4:3 a picture line is 400 / 480 of a screen line.
+  ScreenFit tall = screen_fit(640, 480, true);
+  p = relative_pointer_at(0, 0);
+  relative_move(&p, tall, 0, 6, 0, 0, 639, 399, &x, &y);
+  EXPECT_EQ(y, 5);
+}

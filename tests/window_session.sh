@@ -85,6 +85,37 @@ wait_end() {
   [ "$status" = 0 ] || fail "the program ended with $status"
 }
 
+if command -v xwd >/dev/null && command -v convert >/dev/null; then
+  have_shot=1
+else
+  echo "screenshot comparisons: skipped (xwd or imagemagick's convert is not installed)"
+  have_shot=
+fi
+# The window's picture now, kept as NAME.xwd.
+window_shot() {
+  [ -n "$have_shot" ] || return 0
+  xwd -id "$win" -silent >"$work/$1.xwd" || fail "xwd could not read the window"
+}
+# The window's picture NAME, scaled back, is the headless screenshot pixel for pixel, but for
+# the pointer (which the headless screenshot leaves out) at X Y: painted over in both.
+same_picture() {
+  [ -n "$have_shot" ] || return 0
+  local mask=(-fill black -draw "rectangle $2,$3 $(($2 + 11)),$(($3 + 16))")
+  convert "xwd:$work/$1.xwd" -sample 640x400\! "${mask[@]}" "PNG24:$work/$1.window.png" &&
+    convert "$work/headless/$1.png" "${mask[@]}" "PNG24:$work/$1.headless.png" ||
+    fail "convert could not read the screenshots of $1"
+  local diff
+  diff=$(compare -metric AE "$work/$1.window.png" "$work/$1.headless.png" null: 2>&1)
+  [ "$diff" = 0 ] || fail "$1: the window shows $diff pixels unlike the headless screenshot"
+}
+# Runs the script on the headless machine, as the window ran, in $work/headless.
+run_headless() {
+  rm -rf "$work/headless" && mkdir -p "$work/headless/FONTS"
+  printf '%s\n' "$1" >"$work/headless.txt"
+  (cd "$work/headless" && "$bin" --headless "$work/headless.txt" --cwd 'A:\FONTS' \
+    >"$work/headless.log" 2>&1) || fail "the headless machine failed: $(cat "$work/headless.log")"
+}
+
 # --- A piece of work, at scale 2: the 640 x 400 screen fills the 1280 x 800 window. ---
 start_x 1400x1000
 start_app
@@ -108,7 +139,7 @@ type myset
 key Enter
 click 416 72
 move 639 399
-screenshot shot.png
+screenshot saved.png
 click 608 72"
 click 360 120  # a dot in edit cell (0, 0)
 click 416 72   # 登録
@@ -123,13 +154,7 @@ sleep 0.4
 click 416 72  # 書込
 xdotool mousemove --window "$win" $((639 * 2 + 1)) $((399 * 2 + 1))
 sleep 0.6
-if command -v xwd >/dev/null && command -v convert >/dev/null; then
-  xwd -id "$win" -silent >"$work/window.xwd" || fail "xwd could not read the window"
-  have_shot=1
-else
-  echo "screenshot comparison: skipped (xwd or imagemagick's convert is not installed)"
-  have_shot=
-fi
+window_shot saved
 click 608 72  # 終了: nothing is unsaved, so the program ends
 wait_end
 cp "$work/run/FONTS/MYSET.FNT" "$work/window.fnt" 2>/dev/null || fail "MYSET.FNT was not written"
@@ -137,25 +162,53 @@ first=$(od -An -tx1 -j2 -N1 "$work/run/cg-state" | tr -d ' ')
 [ "$first" = 80 ] || fail "the state file's 0x7621 starts with $first, not 80"
 
 # The same steps on the headless machine.
-rm -rf "$work/headless" && mkdir -p "$work/headless/FONTS"
-printf '%s\n' "$headless_script" >"$work/headless.txt"
-(cd "$work/headless" && "$bin" --headless "$work/headless.txt" --cwd 'A:\FONTS' \
-  >"$work/headless.log" 2>&1) || fail "the headless machine failed: $(cat "$work/headless.log")"
+run_headless "$headless_script"
 cmp "$work/window.fnt" "$work/headless/FONTS/MYSET.FNT" || fail "the window saved another file"
 { printf '\x76\x21\x80'; head -c 31 /dev/zero; } >"$work/expected.fnt"
 cmp "$work/window.fnt" "$work/expected.fnt" ||
   fail "MYSET.FNT is not the one record of 0x7621: $(od -An -tx1 "$work/window.fnt")"
 
-# The window's picture, scaled back, is the headless screenshot pixel for pixel; the pointer's
-# tip, the one pixel of it at (639, 399), is painted over in both.
-if [ -n "$have_shot" ]; then
-  tip=(-fill black -draw 'point 639,399')
-  convert "xwd:$work/window.xwd" -sample 640x400\! "${tip[@]}" "PNG24:$work/window.png" &&
-    convert "$work/headless/shot.png" "${tip[@]}" "PNG24:$work/headless.png" ||
-    fail "convert could not read the screenshots"
-  diff=$(compare -metric AE "$work/window.png" "$work/headless.png" null: 2>&1)
-  [ "$diff" = 0 ] || fail "the window shows $diff pixels unlike the headless screenshot"
-fi
+same_picture saved 639 399
+
+# --- A compose pick where the host cannot warp the pointer (as under Wayland): the program's
+# moves and ranges hold, relative motion moves the pointer from where the program put it, and
+# the host has the pointer back once the pick is done. ---
+start_x 1400x1000
+MIKERON_NO_WARP=1 start_app
+xdotool windowfocus --sync "$win"
+tap() {
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.4
+}
+click 96 72   # 合成
+click 224 72  # 部分: the pointer goes to reference cell (0, 0), held in the reference grid
+xdotool mousemove_relative 32 32  # one cell right and down, at scale 2
+sleep 0.3
+tap  # the first corner, cell (1, 1)
+xdotool mousemove_relative 64 32
+sleep 0.3
+tap  # the second corner, cell (3, 2): the pointer goes to edit cell (0, 0)
+sleep 0.3
+window_shot picked
+tap  # the area goes to edit cell (0, 0): the pick is done
+click 96 72  # 戻る, where the host's own pointer is
+xdotool mousemove --window "$win" $((639 * 2 + 1)) $((399 * 2 + 1))
+sleep 0.6
+window_shot after
+stop_app
+run_headless "click 96 72
+click 224 72
+click 56 136
+click 88 152
+screenshot picked.png
+click 360 120
+click 96 72
+move 639 399
+screenshot after.png"
+same_picture picked 360 120
+same_picture after 639 399
 
 # --- Sizes. ---
 start_x 1366x768
