@@ -31,6 +31,9 @@ int cg_rom_from_fonts_cached(const std::string& cache, std::string* err);
 std::string cg_rom_cache_path();
 // Takes the ROM from a 288,768-byte dump of a real machine's font ROM; -1 with a message.
 int cg_rom_from_dump(const char* path, std::string* err);
+// Writes the ROM in use in that layout, so that cg_rom_from_dump gives back every pattern the
+// machine reads (the 8 x 8 glyphs it never reads stay blank); 0, or -1.
+int cg_rom_write_dump(const char* path);
 // Without the extension rows 0x79-0x7C every byte of their patterns reads 0xFF.
 void cg_set_ext_rows(bool present);
 

@@ -1,4 +1,5 @@
-// The ROM taken from a user's dump of a real machine's font ROM (--font-rom).
+// The ROM in the layout of a dump of a real machine's font ROM: taken from a user's dump
+// (--font-rom), and written for the page, which cannot read the fonts.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,8 +20,8 @@ enum {
   DUMP_KANJI = 0x1800,
 };
 
-static const uint8_t* dump_slot(const uint8_t* dump, int row, int cell) {
-  return dump + DUMP_KANJI + ((row - 0x21) * 96 + (cell - 0x20)) * 32;
+static size_t slot_offset(int row, int cell) {
+  return DUMP_KANJI + ((row - 0x21) * 96 + (cell - 0x20)) * 32;
 }
 
 int cg_rom_from_dump(const char* path, std::string* err) {
@@ -51,7 +52,7 @@ int cg_rom_from_dump(const char* path, std::string* err) {
   std::memcpy(CgAnk, dump.data() + DUMP_ANK, sizeof CgAnk);
   for (int row = CG_FIRST_ROW; row <= CG_LAST_ROW; row++) {
     for (int cell = 0x21; cell <= 0x7E; cell++) {
-      const uint8_t* slot = dump_slot(dump.data(), row, cell);
+      const uint8_t* slot = dump.data() + slot_offset(row, cell);
       uint8_t* p = CgFull[row - CG_FIRST_ROW][cell - 0x21];
       for (int y = 0; y < 16; y++) {
         p[2 * y] = slot[y];
@@ -63,8 +64,32 @@ int cg_rom_from_dump(const char* path, std::string* err) {
   // Roman and katakana, which are the machine's own single-byte glyphs.
   for (int row = CG_HALF_FIRST_ROW; row < CG_HALF_FIRST_ROW + CG_HALF_ROWS; row++)
     for (int cell = 0x21; cell <= 0x7E; cell++)
-      std::memcpy(CgHalf[row - CG_HALF_FIRST_ROW][cell - 0x21], dump_slot(dump.data(), row, cell),
-                  16);
+      std::memcpy(CgHalf[row - CG_HALF_FIRST_ROW][cell - 0x21],
+                  dump.data() + slot_offset(row, cell), 16);
   cg_half_from_ank();
   return 0;
+}
+
+int cg_rom_write_dump(const char* path) {
+  std::vector<uint8_t> dump(DUMP_BYTES);
+  std::memcpy(dump.data() + DUMP_ANK, CgAnk, sizeof CgAnk);
+  for (int row = CG_FIRST_ROW; row <= CG_LAST_ROW; row++) {
+    bool half = row >= CG_HALF_FIRST_ROW && row < CG_HALF_FIRST_ROW + CG_HALF_ROWS;
+    for (int cell = 0x21; cell <= 0x7E; cell++) {
+      uint8_t* slot = dump.data() + slot_offset(row, cell);
+      if (half) {
+        std::memcpy(slot, CgHalf[row - CG_HALF_FIRST_ROW][cell - 0x21], 16);
+        continue;
+      }
+      const uint8_t* p = CgFull[row - CG_FIRST_ROW][cell - 0x21];
+      for (int y = 0; y < 16; y++) {
+        slot[y] = p[2 * y];
+        slot[16 + y] = p[2 * y + 1];
+      }
+    }
+  }
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) return -1;
+  bool ok = std::fwrite(dump.data(), 1, dump.size(), f) == dump.size();
+  return std::fclose(f) == 0 && ok ? 0 : -1;
 }

@@ -1,7 +1,6 @@
-// Shift-JIS and JIS codes, and their Unicode forms through the host's CP932 tables.
+// Shift-JIS and JIS codes, and their Unicode forms: the host's CP932 tables for JIS X 0208 and
+// the NEC rows, this file's own for the half-width rows and the user rows.
 #include "platform/sjis.h"
-
-#include <iconv.h>
 
 #include <cstring>
 
@@ -76,49 +75,6 @@ std::string utf8_of(uint32_t cp) {
   return s;
 }
 
-// One conversion through a descriptor kept open for the run; false when a character has no
-// form in the target set.
-static bool convert(iconv_t cd, const std::string& in, std::string* out) {
-  out->clear();
-  if (cd == iconv_t(-1)) return false;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char buffer[256];
-  char* src = const_cast<char*>(in.data());
-  size_t left = in.size();
-  bool ok = true;
-  while (left > 0) {
-    char* dst = buffer;
-    size_t room = sizeof buffer;
-    size_t r = iconv(cd, &src, &left, &dst, &room);
-    out->append(buffer, size_t(dst - buffer));
-    if (r == size_t(-1) && dst == buffer) {  // no progress: an unmappable or broken sequence
-      ok = false;
-      break;
-    }
-  }
-  if (ok) {
-    char* dst = buffer;
-    size_t room = sizeof buffer;
-    iconv(cd, nullptr, nullptr, &dst, &room);
-    out->append(buffer, size_t(dst - buffer));
-  }
-  return ok;
-}
-
-static iconv_t to_sjis() {
-  static iconv_t cd = iconv_open("CP932", "UTF-8");
-  return cd;
-}
-
-static iconv_t from_sjis() {
-  static iconv_t cd = iconv_open("UTF-8", "CP932");
-  return cd;
-}
-
-int utf8_to_sjis(const std::string& utf8, std::string* sjis) {
-  return convert(to_sjis(), utf8, sjis) ? 0 : -1;
-}
-
 // Row 0x2A cells 0x60-0x7E: the kana that JIS X 0201 lacks, as their half-width
 // decomposition where one exists.
 static const char* const KanaTail[31] = {
@@ -155,7 +111,7 @@ std::string jis_to_utf8(uint16_t jis) {
   }
   uint16_t sjis = jis_to_sjis_code(jis);
   if (sjis == 0) return utf8_of(Replacement);
-  std::string in{char(sjis >> 8), char(sjis & 0xFF)}, out;
-  if (!convert(from_sjis(), in, &out) || out.empty()) return utf8_of(Replacement);
+  std::string out;
+  if (cp932_to_utf8(sjis, &out) != 0 || out.empty()) return utf8_of(Replacement);
   return out;
 }

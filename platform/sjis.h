@@ -19,5 +19,8 @@ uint16_t jis_to_sjis_code(uint16_t jis);
 std::string jis_to_utf8(uint16_t jis);
 // UTF-8 text to Shift-JIS bytes; -1 when a character has no Shift-JIS form.
 int utf8_to_sjis(const std::string& utf8, std::string* sjis);
+// The host's CP932 table: UTF-8 of one double-byte Shift-JIS code; -1 when it has none. The
+// native builds ask iconv, the page a table the native build wrote.
+int cp932_to_utf8(uint16_t sjis, std::string* utf8);
 // UTF-8 of one Unicode code point.
 std::string utf8_of(uint32_t cp);

@@ -1,0 +1,187 @@
+// The web front end: the screen on the page's canvas, pointer and keys from the page, the bell
+// through Web Audio, and a poll that hands the browser its turn and sleeps while nothing happens.
+#include "frontends/fe_web.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/fe.h"
+#include "platform/frame.h"
+#include "platform/gr.h"
+#include "platform/kb.h"
+#include "platform/machine.h"
+#include "platform/ms.h"
+#include "platform/sjis.h"
+#include "platform/tx.h"
+
+constexpr double PRESENT_MS = 16;  // while the program is busy the screen is looked at this often
+constexpr double YIELD_MS = 16;    // and the browser gets its turn at least this often
+constexpr int BLINK_MS = 500;      // blinking text and the text cursor: 500 ms on, 500 ms off
+enum {
+  // Polls in a row with no news before the poll may sleep: once this many polls saw nothing
+  // new and the screen is as shown, nothing will change until the page says something.
+  IDLE_POLLS = 32,
+};
+
+// What the page's handlers queue (page.js, in the same order).
+enum {
+  EV_MOVE = 1,    // a, b: the pointer at a screen pixel
+  EV_SHIFT = 2,   // a, b: the pointer moved by so many screen pixels (pointer lock)
+  EV_BUTTON = 3,  // a: 0 left, 1 right; b: 1 down, 0 up
+  EV_CHAR = 4,    // a: a typed character, Unicode
+  EV_KEY = 5,     // a: the byte of Enter, Esc or Backspace
+};
+
+// The page's side of the front end, in page.js as Module.web.
+EM_JS(int, web_next_event, (int* out), {
+  const e = Module.web.events.shift();
+  if (!e) return 0;
+  HEAP32[out >> 2] = e[1];
+  HEAP32[(out >> 2) + 1] = e[2];
+  return e[0];
+});
+EM_JS(void, web_present, (const uint8_t* rgba),
+      { Module.web.present(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4)); });
+EM_JS(void, web_want_lock, (int on), { Module.web.wantLock(on); });
+EM_JS(void, web_bell, (), { Module.web.bell(); });
+// Writes drive A: and the state to the browser's storage if they changed, then sleeps until the
+// page has news or timeout_ms have passed (-1: no timeout; 0: only hands the browser its turn).
+EM_ASYNC_JS(void, web_wait, (int timeout_ms), { await Module.web.wait(timeout_ms); });
+EM_ASYNC_JS(void, web_end, (int code, const char* message),
+            { await Module.web.end(code, message ? UTF8ToString(message) : ""); });
+
+static uint32_t Frame[GR_WIDTH * GR_HEIGHT];  // the screen as last composed, 0x00RRGGBB
+static uint32_t Shown[GR_WIDTH * GR_HEIGHT];  // the canvas's pixels, R G B A in memory order
+static uint32_t Next[GR_WIDTH * GR_HEIGHT];
+static double LastCompose, LastYield;  // ms
+static int IdlePolls;                  // polls in a row that brought nothing new
+static int LastKbPending;
+static bool HostDown[2];
+
+static void host_button(int button, bool down) {
+  if (HostDown[button] == down) return;
+  HostDown[button] = down;
+  ms_host_button(button, down);
+}
+
+// Typed text, input methods included: each character goes into the type-ahead buffer as its
+// Shift-JIS bytes; one without a Shift-JIS form is dropped.
+static void host_char(uint32_t cp) {
+  std::string sjis;
+  if (utf8_to_sjis(utf8_of(cp), &sjis) == 0 && !sjis.empty())
+    kb_host_keys(reinterpret_cast<const uint8_t*>(sjis.data()), int(sjis.size()));
+}
+
+// Takes every event the page queued; true when there was one.
+static bool take_events() {
+  bool any = false;
+  int v[2];
+  while (int type = web_next_event(v)) {
+    any = true;
+    switch (type) {
+      case EV_MOVE:
+        ms_host_move(v[0], v[1]);
+        break;
+      case EV_SHIFT:
+        ms_host_move(Ms.x + v[0], Ms.y + v[1]);
+        break;
+      case EV_BUTTON:
+        if (v[0] == 0 || v[0] == 1) host_button(v[0], v[1] != 0);
+        break;
+      case EV_CHAR:
+        host_char(uint32_t(v[0]));
+        break;
+      case EV_KEY:
+        kb_host_key(uint8_t(v[0]));
+        break;
+    }
+  }
+  return any;
+}
+
+// While the program keeps the pointer in part of the screen, the page cannot put the host's
+// pointer where the machine's is: the page locks the host pointer and sends its motion only.
+static void follow_program_pointer() {
+  static int locked = -1;
+  int confined = Ms.x1 != 0 || Ms.y1 != 0 || Ms.x2 != GR_WIDTH - 1 || Ms.y2 != GR_HEIGHT - 1;
+  if (confined == locked) return;
+  locked = confined;
+  web_want_lock(confined);
+}
+
+static bool compose(double now) {
+  LastCompose = now;
+  frame_compose(Frame, int64_t(now) / BLINK_MS % 2 == 0, true);
+  for (int i = 0; i < GR_WIDTH * GR_HEIGHT; i++) {
+    uint32_t p = Frame[i];  // 0x00RRGGBB to the bytes R, G, B, 255
+    Next[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+  }
+  if (std::memcmp(Next, Shown, sizeof Shown) == 0) return false;
+  std::memcpy(Shown, Next, sizeof Shown);
+  web_present(reinterpret_cast<const uint8_t*>(Shown));
+  return true;
+}
+
+// Whether the blink phase shows on the screen at all: the text cursor or a shown blinking cell.
+static bool something_blinks() {
+  if (Tx.cursor) return true;
+  for (const auto& row : Tx.cell)
+    for (const TextCell& c : row)
+      if ((c.attr & 0x03) == 0x03) return true;
+  return false;
+}
+
+static void wait(int timeout_ms) {
+  web_wait(timeout_ms);
+  LastYield = emscripten_get_now();
+}
+
+static void web_poll() {
+  follow_program_pointer();
+  bool news = take_events();
+  int kb = kb_pending();
+  if (kb != LastKbPending || Ms.count != 0) news = true;
+  LastKbPending = kb;
+  IdlePolls = news ? 0 : IdlePolls < IDLE_POLLS ? IdlePolls + 1 : IDLE_POLLS;
+  double now = emscripten_get_now();
+  bool idle = IdlePolls >= IDLE_POLLS;
+  if (idle || now - LastCompose >= PRESENT_MS) {
+    if (compose(now)) {
+      IdlePolls = 0;  // the program drew: it may be drawing still
+      idle = false;
+    }
+  }
+  if (!idle) {
+    // A busy program still lets the page paint and take its events.
+    if (now - LastYield >= YIELD_MS) wait(0);
+    return;
+  }
+  int timeout = -1;
+  if (something_blinks()) timeout = int(BLINK_MS - int64_t(now) % BLINK_MS) + 1;
+  wait(timeout);
+  if (take_events()) IdlePolls = 0;
+}
+
+[[noreturn]] static void web_exit(int code) {
+  machine_save_cg_state();
+  web_end(code, nullptr);
+  std::_Exit(code);  // the page never resumes an ended run; only a guard
+}
+
+static const FrontEnd WebFrontEnd = {web_poll, web_exit, web_bell};
+
+void fe_web_start() {
+  LastKbPending = kb_pending();
+  Fe = &WebFrontEnd;
+  LastYield = emscripten_get_now();
+  compose(LastYield);
+}
+
+void fe_web_fail(const char* message) {
+  web_end(-1, message);
+  std::_Exit(1);
+}

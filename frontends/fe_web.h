@@ -1,0 +1,7 @@
+// The web front end: the screen on the page's canvas, the page's input to the machine.
+#pragma once
+
+// Installs the front end and shows the first frame.
+void fe_web_start();
+// Shows a message in the page in place of the program, and stops.
+[[noreturn]] void fe_web_fail(const char* message);

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds mikeron for the browser: a static site in build-web/site/ (index.html, mikeron.js,
+# mikeron.wasm, the ROM and the CP932 table). The native build writes the data files first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+out="$root/build-web"
+site="$out/site"
+obj="$out/obj"
+jobs="$(nproc)"
+
+# Debian's emscripten runs its tools with the node on PATH and looks for its modules here.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+command -v em++ >/dev/null || { echo "build-web: em++ not found; install emscripten" >&2; exit 1; }
+
+cmake -S . -B build >/dev/null
+cmake --build build -j"$jobs" --target mikeron-web-data
+mkdir -p "$site" "$obj"
+./build/mikeron-web-data "$site"
+
+# The program and the machine, less what only a native host has (the fonts through FreeType,
+# PNG screenshots, iconv), and the web front end.
+sources=()
+for f in app/*.cpp glyph/*.cpp charstore/*.cpp fontfile/*.cpp gaiji/*.cpp platform/*.cpp; do
+  case "$f" in
+    platform/cg_fonts.cpp | platform/frame_png.cpp | platform/sjis_iconv.cpp) continue ;;
+  esac
+  sources+=("$f")
+done
+sources+=(frontends/fe_null.cpp frontends/fe_web*.cpp)
+
+cflags=(-std=c++20 -O2 -I"$root" -Wall -Wextra -Wno-unused-parameter)
+printf '%s\n' "${sources[@]}" | xargs -P"$jobs" -I{} sh -c '
+  o="$1/$(echo "$2" | tr / _).o"
+  if [ ! -f "$o" ] || [ "$2" -nt "$o" ] || [ -n "$(find "$3" -name "*.h" -newer "$o" -print -quit)" ]; then
+    em++ '"${cflags[*]}"' -c "$2" -o "$o"
+  fi' _ "$obj" {} "$root"
+objects=()
+for f in "${sources[@]}"; do objects+=("$obj/$(echo "$f" | tr / _).o"); done
+
+em++ -O2 "${objects[@]}" -o "$site/mikeron.js" \
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
+  -lidbfs.js --pre-js web/page.js
+cp web/index.html web/mikeron.css "$site/"
+echo "build-web: the site is in $site ($(du -sb "$site" | cut -f1) bytes)"

@@ -1,0 +1,274 @@
+// The page around the program (runs inside mikeron.js, before the program): the canvas, the
+// page's input queued for the machine's polls, the bell, drive A: and the state in IndexedDB,
+// and the file panel.
+'use strict';
+
+const SCREEN_W = 640, SCREEN_H = 400;
+const STORE = '/store';          // IndexedDB: drive A: and the character generator's state
+const DRIVE = STORE + '/A';
+const DATA_FILES = ['font.rom', 'cp932.tbl'];
+
+// The same numbers as the events in fe_web.cpp.
+const EV_MOVE = 1, EV_SHIFT = 2, EV_BUTTON = 3, EV_CHAR = 4, EV_KEY = 5;
+
+const canvas = document.getElementById('screen');
+const ctx = canvas.getContext('2d', {alpha: false});
+const keys = document.getElementById('keys');
+const fileList = document.getElementById('files');
+const statusLine = document.getElementById('status');
+const picker = document.getElementById('picker');
+
+// For tests and benchmarks: when the first frame was drawn, and how the run ended.
+const shown = window.mikeron = {firstFrame: 0, ended: null};
+
+// The data files are fetched while the program itself loads.
+const dataFetched = Promise.all(DATA_FILES.map(name => fetch(name).then(r => {
+  if (!r.ok) throw new Error('cannot load ' + name + ' (' + r.status + ')');
+  return r.arrayBuffer();
+})));
+
+function say(text) { statusLine.textContent = text; }
+
+const web = Module.web = {
+  events: [],
+  wake: null,
+  fsDirty: false,
+  syncing: Promise.resolve(),
+  lockWanted: false,
+  scale: 1,
+};
+
+function push(type, a, b) {
+  web.events.push([type, a | 0, b | 0]);
+  if (web.wake) web.wake();
+}
+
+// The screen at the largest whole scale that fits the stage, at least 1.
+function fit() {
+  const stage = canvas.parentElement;
+  const s = Math.max(1, Math.floor(Math.min(stage.clientWidth / SCREEN_W,
+                                            stage.clientHeight / SCREEN_H)));
+  web.scale = s;
+  canvas.style.width = SCREEN_W * s + 'px';
+  canvas.style.height = SCREEN_H * s + 'px';
+}
+window.addEventListener('resize', fit);
+fit();
+
+web.present = function (pixels) {
+  const img = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset,
+                                                  SCREEN_W * SCREEN_H * 4), SCREEN_W, SCREEN_H);
+  ctx.putImageData(img, 0, 0);
+  if (!shown.firstFrame) shown.firstFrame = performance.now();
+};
+
+// Pointer: absolute while the host pointer may be where the machine's is; only motion while it
+// is locked (the program keeps the pointer in part of the screen).
+let shiftX = 0, shiftY = 0;
+function pointerAt(e) {
+  const r = canvas.getBoundingClientRect();
+  const x = Math.floor((e.clientX - r.left) * SCREEN_W / r.width);
+  const y = Math.floor((e.clientY - r.top) * SCREEN_H / r.height);
+  push(EV_MOVE, Math.min(SCREEN_W - 1, Math.max(0, x)), Math.min(SCREEN_H - 1, Math.max(0, y)));
+}
+function locked() { return document.pointerLockElement === canvas; }
+function requestLock() {
+  try {
+    const p = canvas.requestPointerLock();
+    if (p && p.catch) p.catch(() => {});
+  } catch (e) { /* no pointer lock here: the range still holds the pointer */ }
+}
+web.wantLock = function (on) {
+  web.lockWanted = !!on;
+  if (on && !locked()) requestLock();
+  if (!on && locked()) document.exitPointerLock();
+};
+canvas.addEventListener('pointermove', e => {
+  if (!locked()) return pointerAt(e);
+  shiftX += e.movementX / web.scale;
+  shiftY += e.movementY / web.scale;
+  const dx = Math.trunc(shiftX), dy = Math.trunc(shiftY);
+  if (dx || dy) {
+    shiftX -= dx, shiftY -= dy;
+    push(EV_SHIFT, dx, dy);
+  }
+});
+function button(e) { return e.pointerType === 'touch' || e.button === 0 ? 0 : e.button === 2 ? 1 : -1; }
+canvas.addEventListener('pointerdown', e => {
+  e.preventDefault();
+  keys.focus({preventScroll: true});
+  if (web.lockWanted && !locked()) requestLock();
+  const b = button(e);
+  if (b < 0) return;
+  canvas.setPointerCapture(e.pointerId);
+  if (!locked()) pointerAt(e);  // a tap may come without motion before it
+  push(EV_BUTTON, b, 1);
+});
+canvas.addEventListener('pointerup', e => {
+  const b = button(e);
+  if (b < 0) return;
+  if (!locked()) pointerAt(e);
+  push(EV_BUTTON, b, 0);
+});
+canvas.addEventListener('pointercancel', () => { push(EV_BUTTON, 0, 0); push(EV_BUTTON, 1, 0); });
+canvas.addEventListener('contextmenu', e => e.preventDefault());
+// A button held while the page lost the focus never reports its release here.
+window.addEventListener('blur', () => { push(EV_BUTTON, 0, 0); push(EV_BUTTON, 1, 0); });
+
+// Keys: Enter, Esc and Backspace as their bytes; typed text, input methods included, from a
+// text field that keeps the focus, a character at a time.
+const KEY_BYTES = {Enter: 0x0D, Escape: 0x1B, Backspace: 0x08};
+keys.addEventListener('keydown', e => {
+  if (e.isComposing || !(e.key in KEY_BYTES)) return;
+  e.preventDefault();
+  push(EV_KEY, KEY_BYTES[e.key], 0);
+});
+function takeText() {
+  for (const ch of keys.value) push(EV_CHAR, ch.codePointAt(0), 0);
+  keys.value = '';
+}
+keys.addEventListener('input', e => { if (!e.isComposing) takeText(); });
+keys.addEventListener('compositionend', takeText);
+keys.focus({preventScroll: true});
+
+// The bell: a 2 kHz square wave of 100 ms.
+let audio = null;
+web.bell = function () {
+  try {
+    if (!audio) audio = new AudioContext();
+    if (audio.state === 'suspended') audio.resume();
+    const osc = audio.createOscillator(), gain = audio.createGain();
+    osc.type = 'square';
+    osc.frequency.value = 2000;
+    gain.gain.value = 0.1;
+    osc.connect(gain).connect(audio.destination);
+    osc.start();
+    osc.stop(audio.currentTime + 0.1);
+  } catch (e) { /* no audio here: the bell stays silent */ }
+};
+
+// Storage: every change of a file is written to IndexedDB at the next pause of the program.
+function sync() {
+  web.fsDirty = false;
+  web.syncing = web.syncing.then(() => new Promise(done => FS.syncfs(false, err => {
+    if (err) say('Cannot write to the browser\'s storage: ' + err);
+    showFiles();
+    done();
+  })));
+  return web.syncing;
+}
+
+web.wait = async function (ms) {
+  if (web.fsDirty) await sync();
+  if (ms !== 0 && web.events.length) return;
+  await new Promise(resolve => {
+    let timer = null;
+    web.wake = () => {
+      web.wake = null;
+      if (timer !== null) clearTimeout(timer);
+      resolve();
+    };
+    if (ms >= 0) timer = setTimeout(web.wake, ms);
+  });
+};
+
+web.end = async function (code, message) {
+  await sync();
+  shown.ended = message ? {message} : {code};
+  say(message ? message : 'The program ended. Reload the page to start it again.');
+  canvas.style.opacity = '0.5';
+  await new Promise(() => {});  // an ended run never resumes
+};
+
+// The file panel.
+let urls = [];
+function showFiles() {
+  for (const u of urls) URL.revokeObjectURL(u);
+  urls = [];
+  fileList.textContent = '';
+  let names = [];
+  try { names = FS.readdir(DRIVE).filter(n => n !== '.' && n !== '..'); } catch (e) { return; }
+  names.sort();
+  for (const name of names) {
+    const path = DRIVE + '/' + name;
+    if (!FS.isFile(FS.stat(path).mode)) continue;
+    const bytes = FS.readFile(path);
+    const li = document.createElement('li');
+    const a = document.createElement('a');
+    a.download = name;
+    a.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    urls.push(a.href);
+    a.textContent = name;
+    const size = document.createElement('span');
+    size.className = 'size';
+    size.textContent = bytes.length + ' B';
+    const del = document.createElement('button');
+    del.textContent = 'Delete';
+    del.title = 'Delete ' + name + ' from A:';
+    del.addEventListener('click', () => {
+      if (!window.confirm('Delete ' + name + ' from A:?')) return;
+      try { FS.unlink(path); } catch (e) { say('Cannot delete ' + name); }
+      sync();
+    });
+    li.append(a, size, del);
+    fileList.append(li);
+  }
+}
+
+// A DOS name: at most 8 characters, a dot and at most 3, of the characters DOS allows.
+const DOS_CHAR = "[A-Z0-9!#$%&'()\\-@^_`{}~]";
+const DOS_NAME = new RegExp('^' + DOS_CHAR + '{1,8}(\\.' + DOS_CHAR + '{1,3})?$');
+async function addFiles(files) {
+  const refused = [];
+  for (const f of files) {
+    const name = f.name.toUpperCase();
+    if (!DOS_NAME.test(name)) {
+      refused.push(f.name);
+      continue;
+    }
+    FS.writeFile(DRIVE + '/' + name, new Uint8Array(await f.arrayBuffer()));
+  }
+  say(refused.length ? 'Not a DOS file name (8 characters, a dot, 3): ' + refused.join(', ') : '');
+  await sync();
+}
+picker.addEventListener('change', () => {
+  addFiles(Array.from(picker.files)).then(() => { picker.value = ''; });
+});
+document.addEventListener('dragover', e => {
+  e.preventDefault();
+  document.body.classList.add('dragging');
+});
+document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+document.addEventListener('drop', e => {
+  e.preventDefault();
+  document.body.classList.remove('dragging');
+  addFiles(Array.from(e.dataTransfer.files));
+});
+
+// Before the program starts: the data files in /data, the browser's storage in /store, and
+// every later change of a file noted for the next write.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  addRunDependency('data');
+  dataFetched.then(buffers => {
+    FS.mkdir('/data');
+    DATA_FILES.forEach((name, i) => FS.writeFile('/data/' + name, new Uint8Array(buffers[i])));
+    removeRunDependency('data');
+  }, err => say(err.message));
+  addRunDependency('store');
+  FS.mkdir(STORE);
+  FS.mount(IDBFS, {}, STORE);
+  FS.syncfs(true, err => {
+    if (err) say('Cannot read the browser\'s storage: ' + err);
+    try { FS.mkdir(DRIVE); } catch (e) { /* kept from an earlier visit */ }
+    for (const f of ['write', 'rename', 'unlink', 'rmdir', 'mkdir', 'truncate', 'ftruncate']) {
+      const real = FS[f];
+      FS[f] = function () {
+        web.fsDirty = true;
+        return real.apply(this, arguments);
+      };
+    }
+    showFiles();
+    removeRunDependency('store');
+  });
+});
