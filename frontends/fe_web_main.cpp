@@ -1,5 +1,7 @@
 // mikeron in the browser: the machine with drive A: and the state in the browser's storage, the
 // ROM and the CP932 table from the site, and the web front end.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,6 +27,9 @@ static bool read_file(const std::string& path, std::vector<uint8_t>* out) {
 }
 
 int main() {
+  // The runtime starts with a umask that leaves a new file no permissions at all; no shell set
+  // one here, so take the usual.
+  umask(022);
   std::string err, table = std::string(DataDir) + "/cp932.tbl";
   std::vector<uint8_t> bytes;
   if (!read_file(table, &bytes)) fe_web_fail(("cannot read " + table).c_str());

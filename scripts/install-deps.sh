@@ -10,8 +10,11 @@ packages=(
   xvfb xdotool x11-apps imagemagick openbox
   desktop-file-utils appstream groff man-db
   libx11-dev libxtst-dev
+  emscripten chromium nodejs
   "$@"
 )
+# Debian's npm, unless a node of its own brought one.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

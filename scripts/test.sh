@@ -9,6 +9,8 @@ jobs="$(nproc)"
 cmake -S . -B build -DMIKERON_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
+# The web page in a real chromium (skipped, with a word why, where chromium is missing).
+./scripts/test-web.sh
 
 cmake -S . -B build-asan -DMIKERON_SANITIZE=ON -DMIKERON_TESTS=ON -DMIKERON_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"

@@ -19,7 +19,12 @@ const statusLine = document.getElementById('status');
 const picker = document.getElementById('picker');
 
 // For tests and benchmarks: when the first frame was drawn, and how the run ended.
-const shown = window.mikeron = {firstFrame: 0, ended: null};
+const shown = window.mikeron = {
+  firstFrame: 0,        // ms after the navigation began
+  ended: null,
+  waiting: false,       // the program sleeps until the page has news
+  pending: () => web.events.length,
+};
 
 // The data files are fetched while the program itself loads.
 const dataFetched = Promise.all(DATA_FILES.map(name => fetch(name).then(r => {
@@ -163,8 +168,10 @@ web.wait = async function (ms) {
   if (ms !== 0 && web.events.length) return;
   await new Promise(resolve => {
     let timer = null;
+    shown.waiting = ms !== 0;
     web.wake = () => {
       web.wake = null;
+      shown.waiting = false;
       if (timer !== null) clearTimeout(timer);
       resolve();
     };

@@ -1,0 +1,242 @@
+// The page in a real chromium: a whole session as a user does it (paint, register, name a font
+// file, save), the saved file through the file panel, the state across a reload, the panel's
+// own work, and every screen pixel for pixel against the headless machine after the same steps.
+import {after, before, test} from 'node:test';
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import puppeteer from 'puppeteer-core';
+import {readPng} from './png.mjs';
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const SITE = process.env.MIKERON_SITE || path.join(ROOT, 'build-web/site');
+const MIKERON = process.env.MIKERON_BIN || path.join(ROOT, 'build/mikeron');
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const W = 640, H = 400;
+
+// The steps, each as the headless script says it and as the browser does it.
+const button = p => ({click: [64 * p + 32, 72]});
+const editCell = (c, r) => ({click: [360 + 16 * c, 120 + 16 * r]});
+const place = cell => {
+  const n = cell - 0x20;
+  return {click: [72 + 32 * (n % 16) + 16, 136 + 32 * Math.floor(n / 16) + 16]};
+};
+const SESSION = [
+  editCell(0, 0), editCell(5, 3), editCell(15, 15), editCell(7, 8),  // four dots
+  button(6), place(0x21), button(4), button(6),                      // 登録 under 0x7621, 実行, 戻る
+  button(9), {click: [320, 376]}, {type: 'myset'}, {key: 'Enter'},   // FILE, the name, Enter
+  button(6),                                                         // 書込
+];
+const RECALL = [button(5)];  // 呼出: the code table on row 0x76
+const FILES = [button(9)];   // FILE: the directory of A:
+
+function scriptOf(steps) {
+  return steps.map(s => s.click ? `click ${s.click[0]} ${s.click[1]}` :
+                        s.type ? `type ${s.type}` : `key ${s.key}`).join('\n') + '\n';
+}
+
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'mikeron-web-'));
+let dirCount = 0;
+function tempDir() {
+  const d = path.join(tmp, String(dirCount++));
+  fs.mkdirSync(d);
+  return d;
+}
+
+// The headless machine after the steps: its screenshot, state, user rows and drive A:.
+function headless(steps, {files = {}, cgState = null} = {}) {
+  const dir = tempDir(), drive = path.join(dir, 'A');
+  fs.mkdirSync(drive);
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(drive, name), bytes);
+  fs.writeFileSync(path.join(dir, 'script'),
+                   scriptOf(steps) + 'screenshot shot.png\nstate state.txt\ncg user.cg\n');
+  const args = ['--headless', 'script', '--drive', 'A=' + drive];
+  if (cgState) {
+    fs.writeFileSync(path.join(dir, 'cg-state'), cgState);
+    args.push('--cg-state', path.join(dir, 'cg-state'));
+  }
+  execFileSync(MIKERON, args, {cwd: dir, stdio: ['ignore', 'pipe', 'inherit']});
+  const state = fs.readFileSync(path.join(dir, 'state.txt'), 'utf8');
+  const [, px, py] = state.match(/^pointer: (\d+) (\d+)/m);
+  return {
+    shot: readPng(fs.readFileSync(path.join(dir, 'shot.png'))),
+    pointer: [Number(px), Number(py)],
+    cg: fs.readFileSync(path.join(dir, 'user.cg')),
+    file: name => fs.readFileSync(path.join(drive, name)),
+  };
+}
+
+const MIME = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+              '.wasm': 'application/wasm'};
+let server, base, browser, page;
+
+before(async () => {
+  server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
+    const file = path.join(SITE, path.normalize(name));
+    if (!file.startsWith(SITE) || !fs.existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, {'Content-Type': MIME[path.extname(file)] || 'application/octet-stream'});
+    res.end(fs.readFileSync(file));
+  });
+  await new Promise(r => server.listen(0, '127.0.0.1', r));  // a free port
+  base = `http://127.0.0.1:${server.address().port}/`;
+  const args = [`--user-data-dir=${path.join(tmp, 'profile')}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args});
+  page = await browser.newPage();
+  page.on('pageerror', e => console.error('page error:', e.message));
+  page.on('dialog', d => d.accept());
+  await page.setViewport({width: 1600, height: 900});
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  fs.rmSync(tmp, {recursive: true, force: true});
+});
+
+// Until the program sleeps with every event taken (and drive A: written).
+async function settle() {
+  await page.waitForFunction(() => window.mikeron.waiting && window.mikeron.pending() === 0,
+                             {polling: 10, timeout: 20000});
+}
+
+async function open() {
+  await page.goto(base);
+  await page.waitForFunction(() => window.mikeron && window.mikeron.firstFrame > 0, {timeout: 20000});
+  await settle();
+}
+
+async function act(steps) {
+  const box = await (await page.$('canvas')).boundingBox();
+  for (const s of steps) {
+    if (s.click) {
+      await page.mouse.click(box.x + (s.click[0] + 0.5) * box.width / W,
+                             box.y + (s.click[1] + 0.5) * box.height / H);
+    } else if (s.type) {
+      await page.keyboard.type(s.type);
+    } else {
+      await page.keyboard.press(s.key);
+    }
+    await settle();
+  }
+}
+
+async function canvasPixels() {
+  const b64 = await page.evaluate(() => {
+    const c = document.querySelector('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return btoa(s);
+  });
+  return Buffer.from(b64, 'base64');
+}
+
+// The canvas against the headless screenshot: every pixel the same but under the machine's
+// pointer, which the page draws and a screenshot leaves out. Blinking text may be in its dark
+// phase, so the canvas is looked at again for a little over one blink.
+async function assertScreenMatches(ref, what) {
+  const [px, py] = ref.pointer;
+  let diffs = [];
+  for (let tries = 0; tries < 12; tries++) {
+    const rgba = await canvasPixels();
+    assert.equal(rgba.length, W * H * 4, 'the canvas holds the 640 x 400 screen at scale 1');
+    diffs = [];
+    for (let y = 0; y < H; y++)
+      for (let x = 0; x < W; x++) {
+        const i = y * W + x;
+        if (x >= px && x < px + 11 && y >= py && y < py + 17) continue;
+        if (rgba[4 * i] !== ref.shot.rgb[3 * i] || rgba[4 * i + 1] !== ref.shot.rgb[3 * i + 1] ||
+            rgba[4 * i + 2] !== ref.shot.rgb[3 * i + 2])
+          diffs.push([x, y]);
+      }
+    if (diffs.length === 0) return;
+    await new Promise(r => setTimeout(r, 100));
+  }
+  assert.fail(`${what}: ${diffs.length} pixels differ from the headless machine's, the first at ` +
+              diffs.slice(0, 5).map(d => `(${d[0]}, ${d[1]})`).join(' '));
+}
+
+async function panelNames() {
+  return page.$$eval('a[download]', as => as.map(a => a.getAttribute('download')));
+}
+
+async function panelFile(name) {
+  const bytes = await page.$eval(`a[download="${name}"]`, async a =>
+    Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer())));
+  return Buffer.from(bytes);
+}
+
+async function storedState() {
+  return Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/store/cg-state'))));
+}
+
+const session = () => headless(SESSION);
+
+test('the page holds one canvas of the screen, scaled by a whole number', async () => {
+  await open();
+  assert.equal(await page.$$eval('canvas', cs => cs.length), 1);
+  const [w, h, cw, ch] = await page.$eval('canvas', c => [c.width, c.height, c.clientWidth, c.clientHeight]);
+  assert.deepEqual([w, h], [W, H]);
+  assert.ok(cw % W === 0 && cw / W === ch / H, `shown at ${cw} x ${ch}`);
+  assert.ok(cw / W >= 2, 'the 1600 x 900 viewport fits scale 2');
+  await assertScreenMatches(headless([]), 'the start screen');
+});
+
+test('paint, register under 0x7621, save as MYSET: the same screen, file and state', async () => {
+  const ref = session();
+  await act(SESSION);
+  await assertScreenMatches(ref, 'after the save');
+  assert.deepEqual(await panelNames(), ['MYSET.FNT']);
+  const saved = await panelFile('MYSET.FNT');
+  assert.equal(saved.length, 34, 'one record');
+  assert.deepEqual([saved[0], saved[1]], [0x76, 0x21]);
+  assert.ok(saved.equals(ref.file('MYSET.FNT')), 'the download is the headless machine\'s file');
+  assert.ok((await storedState()).equals(ref.cg), 'the stored state is the headless user rows');
+});
+
+test('after a reload the character is still registered and the file still in A:', async () => {
+  const ref = session();
+  await open();
+  assert.deepEqual(await panelNames(), ['MYSET.FNT']);
+  assert.ok((await panelFile('MYSET.FNT')).equals(ref.file('MYSET.FNT')));
+  await act(RECALL);
+  await assertScreenMatches(headless(RECALL, {cgState: ref.cg}), 'the code table after a reload');
+});
+
+test('the file panel puts files into A: under their DOS names, refuses others, and deletes', async () => {
+  const ref = session();
+  const older = Buffer.alloc(68, 0x55);
+  older[0] = 0x76, older[1] = 0x22, older[34] = 0x76, older[35] = 0x23;
+  const src = tempDir();
+  fs.writeFileSync(path.join(src, 'older.fnt'), older);
+  fs.writeFileSync(path.join(src, 'much-too-long.fnt'), older);
+  await open();
+  const picker = await page.$('input[type=file]');
+  await picker.uploadFile(path.join(src, 'older.fnt'), path.join(src, 'much-too-long.fnt'));
+  await page.waitForFunction(() => document.querySelectorAll('a[download]').length === 2);
+  assert.deepEqual(await panelNames(), ['MYSET.FNT', 'OLDER.FNT']);
+  assert.ok((await panelFile('OLDER.FNT')).equals(older));
+  assert.match(await page.$eval('#status', s => s.textContent), /Not a DOS file name.*much-too-long\.fnt/);
+
+  // The program finds the file where it was put.
+  await act(FILES);
+  await assertScreenMatches(
+      headless(FILES, {cgState: ref.cg, files: {'MYSET.FNT': ref.file('MYSET.FNT'), 'OLDER.FNT': older}}),
+      'the FILE screen with the opened file');
+
+  await page.evaluate(() => [...document.querySelectorAll('#files li')]
+                                .find(li => li.textContent.startsWith('OLDER.FNT'))
+                                .querySelector('button').click());
+  await page.waitForFunction(() => document.querySelectorAll('a[download]').length === 1);
+  await open();
+  assert.deepEqual(await panelNames(), ['MYSET.FNT'], 'the deletion is kept across a reload');
+});
