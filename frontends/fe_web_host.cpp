@@ -14,7 +14,7 @@ int cp932_to_utf8(uint16_t sjis, std::string* utf8) {
 
 // The page always takes the ROM from the site's dump, which the native build made from the
 // fonts; there are no fonts to read here.
-int cg_rom_from_fonts(std::string* err) {
+int cg_rom_from_fonts_cached(const std::string&, std::string* err) {
   *err = "the page has no fonts; the ROM comes from the site's font.rom";
   return -1;
 }
