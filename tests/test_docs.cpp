@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "app/menu_bar.h"
+#include "platform/sjis.h"
 #include "tests/support/headless.h"
 
 static void expect_same_picture(const std::string& made, const std::string& committed) {
@@ -36,4 +38,49 @@ TEST(Docs, TheIconIsDrawnFromTheCharacterGenerator) {
   expect_same_picture(dir + "/mikeron-16.png", MIKERON_SOURCE "/data/icons/mikeron-16.png");
   EXPECT_EQ(read_file(MIKERON_SOURCE "/data/icons/mikeron.svg"), read_file(dir + "/mikeron.svg"))
       << "data/icons/mikeron.svg is out of date: run make-icon data/icons";
+}
+
+// The README's first session, taken from the README as it stands and run as written.
+TEST(Docs, TheReadmeFirstSessionSavesMyset) {
+  std::string readme = read_file(MIKERON_SOURCE "/README.md");
+  size_t begin = readme.find("# The first session");
+  ASSERT_NE(std::string::npos, begin) << "the README lost its first session";
+  size_t end = readme.find("```", begin);
+  ASSERT_NE(std::string::npos, end);
+  HeadlessRun r = run_headless(readme.substr(begin, end - begin));
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("exit 0\n", r.out);  // saved first, so 終了 quits without asking
+  // One record: 0x7621 and a plus sign of five dots around column 7, rows 4 to 6.
+  std::string fnt = r.file("MYSET.FNT");
+  ASSERT_EQ(34u, fnt.size());
+  std::string want(34, '\0');
+  want[0] = '\x76', want[1] = '\x21';
+  want[2 + 2 * 4] = 0x01, want[2 + 2 * 5] = 0x03, want[3 + 2 * 5] = char(0x80);
+  want[2 + 2 * 6] = 0x01;
+  EXPECT_EQ(want, fnt);
+}
+
+// Every label the program writes on its menu bars is explained in the README's tables.
+TEST(Docs, TheReadmeExplainsEveryLabel) {
+  std::string readme = read_file(MIKERON_SOURCE "/README.md");
+  size_t tables = readme.find("## The screens and their labels");
+  ASSERT_NE(std::string::npos, tables);
+  readme = readme.substr(tables);
+  for (int i = 0; i < MENU_LABEL_COUNT; i++) {
+    std::string label;
+    for (const char* p = MenuLabels[i]; *p;) {
+      uint8_t b = uint8_t(*p);
+      if (sjis_lead_byte(b) && p[1]) {
+        label += jis_to_utf8(sjis_to_jis(uint16_t(b << 8 | uint8_t(p[1]))));
+        p += 2;
+      } else {
+        label += *p++;
+      }
+    }
+    // Blank labels explain nothing; the others stand in the tables without their padding.
+    while (!label.empty() && label.front() == ' ') label.erase(0, 1);
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    if (label.empty() || label == "\u3000\u3000") continue;
+    EXPECT_NE(std::string::npos, readme.find(label)) << "label " << i << " " << label;
+  }
 }
