@@ -59,22 +59,21 @@ int machine_parse_options(int argc, char** argv, MachineOptions* o, std::string*
       options_done = true;
       continue;
     }
-    if (std::strcmp(a, "--no-mouse") == 0) {
-      o->no_mouse = true;
-      continue;
-    }
-    if (std::strcmp(a, "--no-ext-rows") == 0) {
-      o->no_ext_rows = true;
-      continue;
-    }
-    if (std::strcmp(a, "--help") == 0) {
-      o->help = true;
-      continue;
-    }
-    if (std::strcmp(a, "--version") == 0) {
-      o->version = true;
-      continue;
-    }
+    // The options that stand alone and switch a field on.
+    static const struct {
+      const char* name;
+      bool MachineOptions::*field;
+    } flags[] = {{"--no-mouse", &MachineOptions::no_mouse},
+                 {"--no-ext-rows", &MachineOptions::no_ext_rows},
+                 {"--help", &MachineOptions::help},
+                 {"--version", &MachineOptions::version}};
+    bool flag = false;
+    for (const auto& f : flags)
+      if (std::strcmp(a, f.name) == 0) {
+        o->*f.field = true;
+        flag = true;
+      }
+    if (flag) continue;
     // The options that take a value into a field of their own.
     static const struct {
       const char* name;
