@@ -44,16 +44,14 @@ static bool write_user_codes(int handle) {
   return true;
 }
 
-// The set goes into a temporary file beside the target, which replaces the target only when
-// every record was written and the file closed cleanly; the old file survives any failure.
+// The drive writes a created file aside and puts it in the target's place only at a clean
+// close, and never after a failed write: the old file survives any failure.
 int16_t save_font_file() {
-  char path[FILE_NAME_BYTES], temp[FILE_NAME_BYTES];
-  if (font_file_path(".FNT", path) != 0 || font_file_path(".$$$", temp) != 0) return -1;
-  int handle = dos_create(temp);
+  char path[FILE_NAME_BYTES];
+  if (font_file_path(".FNT", path) != 0) return -1;
+  int handle = dos_create(path);
   if (handle < 0) return -1;
   bool written = write_user_codes(handle);
   bool closed = dos_close(handle) == 0;
-  if (written && closed && dos_rename(temp, path) == 0) return 0;
-  dos_delete(temp);
-  return -1;
+  return written && closed ? 0 : -1;
 }

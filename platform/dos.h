@@ -8,14 +8,16 @@ int probe_last_drive();                       // letter of the highest drive, 0x
 int get_current_dir(char* buffer, int size);  // "X:\PATH"; 0, or -1 (nothing written) if too long
 
 // Files. Paths are the machine's: "MYSET.FNT", "A:\FONTS\MYSET.FNT", "..\X.FNT". A path that
-// leaves its drive, or names no valid DOS file, fails as a missing file would.
+// leaves its drive, or names no valid DOS file, fails as a missing file would. A create of a
+// read-only file fails, as on DOS. What a create writes replaces the file only at a close after
+// which every byte is on disk: a failed write or close leaves the old file as it was.
 int dos_open(const char* path);                            // for reading; a handle, or -1
 int dos_create(const char* path);                          // for writing, emptied; a handle, or -1
 int dos_read(int handle, void* buffer, int bytes);         // bytes read, -1 on error
 int dos_write(int handle, const void* buffer, int bytes);  // bytes written, -1 on error
-int dos_close(int handle);                         // 0, or -1 when the data could not be flushed
+int dos_close(int handle);  // 0, or -1 when the data could not be written through
 int dos_rename(const char* from, const char* to);  // replaces an existing target; 0 or -1
-int dos_delete(const char* path);                  // 0 or -1
+int dos_delete(const char* path);                  // 0 or -1; a read-only file stays
 
 // The directory search.
 enum {

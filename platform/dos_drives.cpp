@@ -1,5 +1,7 @@
 // The drive map, the current drive and directory, and the two drive queries of start-up.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -16,7 +18,10 @@ static void set_err(std::string* err, const std::string& text) {
 }
 
 void dos_power_on() {
-  for (DosDrive& d : DosDrives) d = DosDrive{};
+  for (DosDrive& d : DosDrives) {
+    if (d.root >= 0) close(d.root);
+    d = DosDrive{};
+  }
   CurrentDrive = -1;
   dos_files_power_on();
   dos_find_power_on();
@@ -46,9 +51,16 @@ int dos_map_drive(char letter, const std::string& host_dir, std::string* err) {
     set_err(err, what + ": not a directory");
     return -1;
   }
+  int root = open(real, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (root < 0) {
+    set_err(err, what + ": cannot open the directory");
+    return -1;
+  }
   DosDrive& d = DosDrives[letter - 'A'];
+  if (d.root >= 0) close(d.root);
   d.mapped = true;
   d.host = real;
+  d.root = root;
   d.cwd.clear();
   return 0;
 }
@@ -65,12 +77,11 @@ int dos_set_current(const std::string& path, std::string* err) {
   }
   int drive;
   std::vector<std::string> parts;
-  std::string last, host;
-  struct stat st;
+  std::string last;
+  DosHostDir dir;
   if (dos_split_path(path.c_str(), &drive, &parts, &last) != 0 ||
       (!last.empty() && dos_push_component(&parts, last) != 0) ||
-      dos_host_dir(drive, parts, &host) != 0 || stat(host.c_str(), &st) != 0 ||
-      !S_ISDIR(st.st_mode)) {
+      dos_host_dir(drive, parts, &dir) != 0) {
     set_err(err, what + ": no such directory");
     return -1;
   }

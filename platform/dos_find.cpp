@@ -1,10 +1,11 @@
 // The directory search: find first and find next over a small table of searches.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos.h"
@@ -42,9 +43,13 @@ static uint8_t host_attr(const struct stat& st) {
 
 // The entries of a host directory that DOS can name: valid 8.3 names, upper case, one per
 // name (the first in host byte order when names differ only in case), in name order.
-static void list_host_dir(int drive, const std::string& dir, std::vector<DosFound>* out) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;
+static void list_host_dir(const DosHostDir& dir, std::vector<DosFound>* out) {
+  int fd = openat(dir.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0) close(fd);
+    return;
+  }
   std::vector<std::pair<std::string, std::string>> names;  // upper, host
   while (struct dirent* e = readdir(d)) {
     std::string n = e->d_name;
@@ -57,12 +62,17 @@ static void list_host_dir(int drive, const std::string& dir, std::vector<DosFoun
   std::sort(names.begin(), names.end());
   for (size_t i = 0; i < names.size(); i++) {
     if (i > 0 && names[i].first == names[i - 1].first) continue;
-    char real[PATH_MAX];
     struct stat st;
-    std::string entry = dos_host_join(dir, names[i].second);
-    if (!realpath(entry.c_str(), real) || !dos_host_inside(drive, real)) continue;
+    if (fstatat(dir.fd, names[i].second.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {  // shown as what it leads to, when that is inside the drive
+      int target = dos_open_beneath(dir, names[i].second, O_PATH);
+      if (target < 0) continue;
+      bool seen = fstat(target, &st) == 0;
+      close(target);
+      if (!seen) continue;
+    }
     // Pipes, sockets and devices are nothing DOS could hold on a disk.
-    if (stat(real, &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) continue;
+    if (!(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) continue;
     out->push_back(DosFound{names[i].first, host_attr(st)});
   }
 }
@@ -78,7 +88,8 @@ int dos_find_first(const char* pattern, int attr, DosFind* find) {
   find->search = -1;
   int drive;
   std::vector<std::string> parts;
-  std::string last, form, dir;
+  std::string last, form;
+  DosHostDir dir;
   if (dos_split_path(pattern, &drive, &parts, &last) != 0) return -1;
   if (dos_pattern_form(last, &form) != 0) return -1;
   if (dos_host_dir(drive, parts, &dir) != 0) return -1;
@@ -88,7 +99,7 @@ int dos_find_first(const char* pattern, int attr, DosFind* find) {
     all.push_back(DosFound{".", DOS_ATTR_DIRECTORY});
     all.push_back(DosFound{"..", DOS_ATTR_DIRECTORY});
   }
-  list_host_dir(drive, dir, &all);
+  list_host_dir(dir, &all);
 
   // Ordinary files always match; hidden, system and directory entries only when asked for.
   const int special = DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_DIRECTORY;

@@ -1,5 +1,8 @@
-// What the drive, path, file and search services share: the drive map and DOS names.
+// What the drive, path, file and search services share: the drive map, DOS names and the host
+// directories opened beneath a drive's root.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,8 +10,9 @@
 // A drive letter over a host directory. The current directory is kept as its upper-case DOS
 // components below the root, as DOS keeps one per drive.
 struct DosDrive {
-  bool mapped;
+  bool mapped = false;
   std::string host;              // canonical host directory (realpath)
+  int root = -1;                 // that directory, open: every name is resolved beneath it
   std::vector<std::string> cwd;  // "\FONTS\SUB" as {"FONTS", "SUB"}
 };
 extern DosDrive DosDrives[26];
@@ -35,25 +39,59 @@ int dos_split_path(const char* path, int* drive, std::vector<std::string>* dir, 
 // a valid name is appended upper-cased; anything else is -1.
 int dos_push_component(std::vector<std::string>* parts, const std::string& component);
 
-// The real host directory of a drive's directory components; -1 when a component is
+// A host directory of a drive, open (O_PATH) to resolve names in; rel is the way it was
+// reached from the root, host names joined by "/" ("" for the root), through links inside the
+// drive maybe. The descriptor is the drive's own for the root, else closed with the DosHostDir.
+struct DosHostDir {
+  int drive = -1;
+  int fd = -1;
+  bool owned = false;
+  std::string rel;
+  DosHostDir() = default;
+  DosHostDir(const DosHostDir&) = delete;
+  DosHostDir& operator=(const DosHostDir&) = delete;
+  ~DosHostDir();
+  void take(int descriptor, bool own);  // closes the one held before
+};
+// Opens the host directory of a drive's directory components; -1 when a component is
 // missing, not a directory, or leads out of the drive.
-int dos_host_dir(int drive, const std::vector<std::string>& parts, std::string* host);
+int dos_host_dir(int drive, const std::vector<std::string>& parts, DosHostDir* dir);
+// openat2 of a name in dir, never resolved out of the drive: a link may lead anywhere inside
+// it (also up out of dir, or by an absolute path), never outside. A descriptor, or -1.
+int dos_open_beneath(const DosHostDir& dir, const std::string& name, int flags, mode_t mode = 0);
+// The host entry of dir whose upper-cased name is the DOS name; the first in byte order when
+// several differ only in case. -1 when there is none.
+int dos_find_entry(const DosHostDir& dir, const std::string& upper, std::string* name);
+// That entry opened beneath the drive (see dos_open_beneath), its host name in name; -1 when
+// there is none or it cannot be opened.
+int dos_open_entry(const DosHostDir& dir, const std::string& upper, int flags, std::string* name);
 // Whether a canonical host path lies in the drive's directory (the root included).
 bool dos_host_inside(int drive, const std::string& real);
-// A host directory and a name in it as one path ("/" and "x" give "/x").
+// A host directory and a name in it as one path ("/" and "x" give "/x", "" and "x" give "x").
 std::string dos_host_join(const std::string& dir, const std::string& name);
 
-// A file of the machine on the host. entry is the directory entry itself (for rename and
-// delete), real its canonical path (empty when it does not exist yet).
+// A file of the machine on the host: its open directory and its name there.
 struct DosHostFile {
   int drive;
-  std::string dir;    // real host directory holding it
-  std::string entry;  // dir + "/" + host name (the upper-case DOS name for a new file)
-  std::string real;
+  DosHostDir dir;
+  std::string name;  // the host name (the upper-case DOS name for a new file)
   bool exists;
 };
-// -1 when the path is invalid, leaves its drive, or (without for_create) names nothing.
+// -1 when the path is invalid, its directory leaves the drive, or (without for_create) the
+// name is in no entry of it. The entry itself may still be a link out: opening it is refused.
 int dos_host_file(const char* path, bool for_create, DosHostFile* f);
+// The same for an existing file, opened with flags: a descriptor, or -1.
+int dos_host_open(const char* path, int flags, DosHostFile* f);
+
+// The host calls by which a save can fail. Each counts towards the test-only fault: when
+// DosFailCall is n > 0, the n-th of them from then on fails as the host would with an I/O
+// error (a failing close still closes). A test sets DosFailCall; the program never does.
+extern int DosFailCall;
+int dos_host_create(int dirfd, const char* name, mode_t mode);  // O_CREAT | O_EXCL, for writing
+ssize_t dos_host_write(int fd, const void* buffer, size_t bytes);
+int dos_host_fsync(int fd);
+int dos_host_close(int fd);
+int dos_host_rename(int dirfd, const char* from, const char* to, unsigned flags);  // renameat2
 
 // Resets of the handle and search tables at power-on.
 void dos_files_power_on();

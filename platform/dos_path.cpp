@@ -1,7 +1,7 @@
 // Machine paths to host paths: component by component, case-insensitively, never out of
 // the drive's directory.
-#include <dirent.h>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -72,81 +72,68 @@ bool dos_host_inside(int drive, const std::string& real) {
 }
 
 std::string dos_host_join(const std::string& dir, const std::string& name) {
+  if (dir.empty() || name.empty()) return dir.empty() ? name : dir;
   return dir == "/" ? dir + name : dir + "/" + name;
 }
 
-// The host entry of dir whose upper-cased name is the DOS name; the first in byte order
-// when several differ only in case.
-static int find_entry(const std::string& dir, const std::string& upper, std::string* name) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return -1;
-  bool found = false;
-  while (struct dirent* e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (dos_upper(n) == upper && (!found || n < *name)) {
-      *name = n;
-      found = true;
-    }
-  }
-  closedir(d);
-  return found ? 0 : -1;
-}
-
-// The canonical path of an entry, when it stays in the drive.
-static int inside_real(int drive, const std::string& entry, std::string* real) {
-  char buf[PATH_MAX];
-  if (!realpath(entry.c_str(), buf)) return -1;
-  if (!dos_host_inside(drive, buf)) return -1;
-  *real = buf;
-  return 0;
-}
-
-int dos_host_dir(int drive, const std::vector<std::string>& parts, std::string* host) {
-  if (drive < 0 || drive >= 26 || !DosDrives[drive].mapped) return -1;
-  std::string cur = DosDrives[drive].host, name, real;
-  struct stat st;
-  for (const std::string& part : parts) {
-    if (find_entry(cur, part, &name) != 0) return -1;
-    if (inside_real(drive, dos_host_join(cur, name), &real) != 0) return -1;
-    if (stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
-    cur = real;
-  }
-  *host = cur;
-  return 0;
-}
-
-int dos_host_file(const char* path, bool for_create, DosHostFile* f) {
+// The drive and open directory of a path, and the DOS name of its last component.
+static int host_parent(const char* path, DosHostFile* f, std::string* upper) {
   std::vector<std::string> parts;
   std::string last;
   if (dos_split_path(path, &f->drive, &parts, &last) != 0) return -1;
-  std::string upper = dos_upper(last);
-  if (!dos_valid_name(upper)) return -1;
-  if (dos_host_dir(f->drive, parts, &f->dir) != 0) return -1;
-  std::string name;
-  if (find_entry(f->dir, upper, &name) == 0) {
-    f->entry = dos_host_join(f->dir, name);
-    f->exists = true;
-    return inside_real(f->drive, f->entry, &f->real);
-  }
+  *upper = dos_upper(last);
+  if (!dos_valid_name(*upper)) return -1;
+  return dos_host_dir(f->drive, parts, &f->dir);
+}
+
+int dos_host_file(const char* path, bool for_create, DosHostFile* f) {
+  std::string upper;
+  if (host_parent(path, f, &upper) != 0) return -1;
+  f->exists = dos_find_entry(f->dir, upper, &f->name) == 0;
+  if (f->exists) return 0;
   if (!for_create) return -1;
-  f->entry = dos_host_join(f->dir, upper);
-  f->real.clear();
-  f->exists = false;
+  f->name = upper;
   return 0;
 }
 
+int dos_host_open(const char* path, int flags, DosHostFile* f) {
+  std::string upper;
+  if (host_parent(path, f, &upper) != 0) return -1;
+  int fd = dos_open_entry(f->dir, upper, flags, &f->name);
+  f->exists = fd >= 0;
+  return fd;
+}
+
+// The canonical host path of what a path names, for the machine's callers that show or
+// compare host paths. A file that exists must be reachable beneath the drive.
 int dos_resolve(const char* path, bool for_create, std::string* host) {
   int drive;
   std::vector<std::string> parts;
   std::string last;
   if (dos_split_path(path, &drive, &parts, &last) != 0) return -1;
+  std::string rel;
+  DosHostDir dir;
   if (last.empty() || last == "." || last == "..") {  // a directory: "A:\", "A:", "..\.."
     if (!last.empty() && dos_push_component(&parts, last) != 0) return -1;
-    return dos_host_dir(drive, parts, host);
+    if (dos_host_dir(drive, parts, &dir) != 0) return -1;
+    rel = dir.rel;
+  } else {
+    DosHostFile f;
+    if (dos_host_file(path, for_create, &f) != 0) return -1;
+    rel = dos_host_join(f.dir.rel, f.name);
+    if (!f.exists) {
+      char real[PATH_MAX];
+      if (!realpath(dos_host_join(DosDrives[drive].host, f.dir.rel).c_str(), real)) return -1;
+      *host = dos_host_join(real, f.name);
+      return 0;
+    }
+    int fd = dos_open_beneath(f.dir, f.name, O_PATH);
+    if (fd < 0) return -1;
+    close(fd);
   }
-  DosHostFile f;
-  if (dos_host_file(path, for_create, &f) != 0) return -1;
-  *host = f.exists ? f.real : f.entry;
+  char real[PATH_MAX];
+  if (!realpath(dos_host_join(DosDrives[drive].host, rel).c_str(), real)) return -1;
+  if (!dos_host_inside(drive, real)) return -1;
+  *host = real;
   return 0;
 }

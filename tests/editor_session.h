@@ -128,6 +128,13 @@ inline std::string show(const Pattern& p) {
   return s;
 }
 
+// Paints a dot and registers it under 0x7621 (登録, the first cell, 実行, 戻る).
+inline const std::string kRegisterDot =
+    "click 360 120\n" + click_button(6) + "click 120 152\n" + click_button(4) + click_button(6);
+// Text row 24 of the `text` output while 終了 asks about unsaved changes.
+inline const std::string kUnsavedPrompt =
+    "                    セーブしてませんがよろしいですか？ (y/n)";
+
 // Text row 4 as the `text` output shows it when the bar holds these ten labels (four cells
 // each, at column 8p + 2); blank positions are "".
 inline std::string bar_text(const std::vector<std::string>& labels) {

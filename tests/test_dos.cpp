@@ -1,14 +1,17 @@
 // Drives and files of the machine over real temporary host directories.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dos.h"
@@ -30,6 +33,7 @@ class DosTest : public ::testing::Test {
     ASSERT_EQ(dos_map_drive('A', root, &err), 0) << err;
   }
   void TearDown() override {
+    DosFailCall = 0;
     dos_power_on();
     chmod((root + "/ro").c_str(), 0755);
     std::string cmd = "rm -rf '" + root + "' '" + outside + "'";
@@ -54,6 +58,17 @@ class DosTest : public ::testing::Test {
     EXPECT_EQ(n, 0);
     EXPECT_EQ(dos_close(h), 0);
     return s;
+  }
+  // Every name in a host directory, hidden ones included, in byte order.
+  std::vector<std::string> host_names(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+      while (struct dirent* e = readdir(d))
+        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
   std::string current_dir() {
     char buf[80];
@@ -279,6 +294,132 @@ TEST_F(DosTest, EveryWayOutOfADriveIsRefused) {
   EXPECT_EQ(read_all("A:\\INLINK\\MYSET.FNT"), "x");
   EXPECT_EQ(dos_set_current("A:\\INLINK", &err), 0) << err;
   EXPECT_EQ(current_dir(), "A:\\INLINK");
+}
+
+// A directory of the drive swapped back and forth with a link out of it while its files are
+// written and read: the kernel resolves each name beneath the drive's root, so no write lands
+// outside and no read sees an outside file, however the swaps fall.
+TEST_F(DosTest, ADirectorySwappedForALinkOutNeverLetsANameOut) {
+  dir("sub");
+  file("sub/in.fnt", "inside");
+  write_file(outside + "/in.fnt", "outside");
+  ASSERT_EQ(symlink(outside.c_str(), (root + "/.swap").c_str()), 0);
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    std::string a = root + "/sub", b = root + "/.swap";
+    while (!stop) renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+  });
+  int saved = 0, read_outside = 0;
+  for (int i = 0; i < 3000; i++) {
+    int h = dos_create("A:\\SUB\\NEW.FNT");
+    if (h >= 0) saved += dos_write(h, "new", 3) == 3 && dos_close(h) == 0;
+    h = dos_open("A:\\SUB\\IN.FNT");
+    if (h < 0) continue;
+    char buf[8] = {};
+    read_outside += dos_read(h, buf, 7) == 7 && std::string(buf) == "outside";
+    dos_close(h);
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_EQ(read_outside, 0);
+  EXPECT_GT(saved, 0);
+  EXPECT_EQ(host_names(outside), Strings{"in.fnt"});
+  EXPECT_EQ(read_file(outside + "/in.fnt"), "outside");
+}
+
+// Links that stay inside the drive lead where they point, whether they climb out of their own
+// directory or name their target by an absolute path; a create replaces the file a link leads
+// to and leaves the link.
+TEST_F(DosTest, LinksInsideTheDriveLeadWhereTheyPoint) {
+  dir("fonts");
+  dir("sets");
+  file("sets/real.fnt", "real");
+  ASSERT_EQ(symlink("../sets/real.fnt", (root + "/fonts/up.fnt").c_str()), 0);
+  ASSERT_EQ(symlink((root + "/sets/real.fnt").c_str(), (root + "/fonts/abs.fnt").c_str()), 0);
+  ASSERT_EQ(symlink((root + "/sets").c_str(), (root + "/absdir").c_str()), 0);
+  ASSERT_EQ(symlink("../sets", (root + "/fonts/updir").c_str()), 0);
+  for (const char* p : {"A:\\FONTS\\UP.FNT", "A:\\FONTS\\ABS.FNT", "A:\\ABSDIR\\REAL.FNT",
+                        "A:\\FONTS\\UPDIR\\REAL.FNT"})
+    EXPECT_EQ(read_all(p), "real") << p;
+  EXPECT_EQ(find_all("A:\\FONTS\\*.*", DOS_ATTR_DIRECTORY),
+            (Strings{". 10", ".. 10", "ABS.FNT 20", "UP.FNT 20", "UPDIR 10"}));
+  EXPECT_EQ(find_all("A:\\*.", DOS_ATTR_DIRECTORY), (Strings{"ABSDIR 10", "FONTS 10", "SETS 10"}));
+
+  for (const char* p : {"A:\\FONTS\\UP.FNT", "A:\\FONTS\\ABS.FNT"}) {
+    int h = dos_create(p);
+    ASSERT_GE(h, 0) << p;
+    EXPECT_EQ(dos_write(h, p, 4), 4);
+    EXPECT_EQ(dos_close(h), 0);
+    EXPECT_EQ(read_file(root + "/sets/real.fnt"), std::string(p, 4)) << p;
+  }
+  struct stat st;
+  EXPECT_EQ(lstat((root + "/fonts/up.fnt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(lstat((root + "/fonts/abs.fnt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A create writes aside: the old file stays whole until the close, a failed write leaves it
+// as it was, and a read-only file is refused before anything is written.
+TEST_F(DosTest, ACreateReplacesTheFileOnlyAtAGoodClose) {
+  file("set.fnt", "old");
+  int h = dos_create("A:\\SET.FNT");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dos_write(h, "new", 3), 3);
+  EXPECT_EQ(read_file(root + "/set.fnt"), "old");
+  EXPECT_EQ(dos_close(h), 0);
+  EXPECT_EQ(read_file(root + "/set.fnt"), "new");
+
+  DosFailCall = 2;  // after the create, the write through at close
+  h = dos_create("A:\\SET.FNT");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dos_write(h, "newer", 5), 5);
+  EXPECT_EQ(dos_close(h), -1);
+  EXPECT_EQ(read_file(root + "/set.fnt"), "new");
+
+  // A write past the buffer fails at once, and the handle stays failed.
+  h = dos_create("A:\\SET.FNT");
+  ASSERT_GE(h, 0);
+  std::string big(40000, 'x');
+  DosFailCall = 1;
+  EXPECT_EQ(dos_write(h, big.data(), int(big.size())), -1);
+  EXPECT_EQ(dos_write(h, "x", 1), -1);
+  EXPECT_EQ(dos_close(h), -1);
+  EXPECT_EQ(read_file(root + "/set.fnt"), "new");
+
+  chmod((root + "/set.fnt").c_str(), 0444);
+  EXPECT_EQ(dos_create("A:\\SET.FNT"), -1);
+  EXPECT_EQ(dos_delete("A:\\SET.FNT"), -1);
+  EXPECT_EQ(read_file(root + "/set.fnt"), "new");
+  DosFind f;
+  ASSERT_EQ(dos_find_first("A:\\SET.FNT", 0, &f), 0);
+  EXPECT_EQ(f.attr, DOS_ATTR_ARCHIVE | DOS_ATTR_READONLY);
+  EXPECT_EQ(host_names(root), Strings{"set.fnt"});
+}
+
+// Reads through the buffer give the bytes of the file whatever the sizes asked for.
+TEST_F(DosTest, BufferedReadsAndWritesKeepEveryByte) {
+  std::string bytes;
+  for (int i = 0; i < 200000; i++) bytes += char(i * 7 + i / 251);
+  int h = dos_create("A:\\BIG.FNT");
+  ASSERT_GE(h, 0);
+  for (size_t at = 0, step = 1; at < bytes.size(); at += step, step = step * 3 % 70001 + 1)
+    ASSERT_EQ(dos_write(h, bytes.data() + at, int(std::min(step, bytes.size() - at))),
+              int(std::min(step, bytes.size() - at)));
+  ASSERT_EQ(dos_close(h), 0);
+  EXPECT_EQ(read_file(root + "/BIG.FNT"), bytes);
+  h = dos_open("A:\\BIG.FNT");
+  ASSERT_GE(h, 0);
+  std::string back;
+  std::vector<char> buf(70001);
+  for (size_t step = 34;; step = step * 5 % 70001 + 1) {
+    int n = dos_read(h, buf.data(), int(step));
+    ASSERT_GE(n, 0);
+    if (n == 0) break;
+    back.append(buf.data(), size_t(n));
+  }
+  EXPECT_EQ(dos_close(h), 0);
+  EXPECT_EQ(back, bytes);
 }
 
 TEST_F(DosTest, CreateWriteReadRenameDelete) {

@@ -8,11 +8,9 @@
 
 namespace {
 
-// Paints a dot and registers it under 0x7621 (登録, the first cell, 実行, 戻る).
-const std::string kRegister =
-    "click 360 120\n" + click_button(6) + "click 120 152\n" + click_button(4) + click_button(6);
+const std::string& kRegister = kRegisterDot;
 const std::string kQuit = click_button(9) + click_button(9);  // FILE, then 終了
-const std::string kPrompt = "                    セーブしてませんがよろしいですか？ (y/n)";
+const std::string& kPrompt = kUnsavedPrompt;
 const std::string kFileBar = bar_text({"", "", "", "", "", "", "書込", "読込", "戻る", "終了"});
 
 std::string line_of(const std::string& text, int row) {

@@ -59,10 +59,15 @@ void write_file(const std::string& path, const std::string& bytes) {
 
 HeadlessRun run_mikeron(const std::vector<std::string>& args, const std::string& dir,
                         const std::vector<std::string>& env) {
+  return run_program(MIKERON_BIN, args, dir, env);
+}
+
+HeadlessRun run_program(const std::string& binary, const std::vector<std::string>& args,
+                        const std::string& dir, const std::vector<std::string>& env) {
   HeadlessRun r;
   r.dir = dir.empty() ? make_temp_dir() : dir;
   std::string out_path = r.dir + "/.stdout", err_path = r.dir + "/.stderr";
-  std::vector<std::string> argv_s = {MIKERON_BIN};
+  std::vector<std::string> argv_s = {binary};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_s) argv.push_back(a.data());
