@@ -50,10 +50,13 @@ snapshot() {
    cd "$R" && find . \( -path ./A -o -path ./B -o -path ./run \) -prune -o -type f \
     ! -path ./st/cg-state -print0 | sort -z | xargs -0 -r sha256sum)
 }
-before=$(snapshot)
-
 export HOME=$R/home XDG_STATE_HOME=$R/home/state XDG_CACHE_HOME=$R/home/cache
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# A first run with no input, so that the machine's own ROM cache is in place before the count.
+: > "$R/run/script"
+(cd "$R/run" && "$BIN" --headless script --drive A="$R/A" > /dev/null) || fail "the machine does not start"
+before=$(snapshot)
+
 delivered=0 sessions=0 ended=0 seed=$SEED
 while [ "$delivered" -lt "$EVENTS" ]; do
   "$GEN" "$seed" "$CHUNK" "$MARK" > "$R/run/script"
