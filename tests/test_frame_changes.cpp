@@ -12,6 +12,7 @@
 #include "platform/gr.h"
 #include "platform/ms.h"
 #include "platform/tx.h"
+#include "tests/support/sample_screen.h"
 
 namespace {
 
@@ -27,31 +28,7 @@ void editor_like_screen() {
   std::string err;
   ASSERT_EQ(cg_rom_from_fonts(&err), 0) << err;
   cg_power_on();
-  gr_power_on();
-  tx_power_on();
-  ms_power_on(true);
-  Tx.fkey_line = false;
-  Tx.cursor = false;
-  const uint32_t palette[16] = {0x040000, 0x00000A, 0x000F0F, 0x00000A, 0x0C0C0C, 0x00000A,
-                                0x06000C, 0x00000A, 0x0F000F, 0x00000A, 0x000F0F, 0x00000A,
-                                0x040000, 0x00000A, 0x000000, 0x000000};
-  gr_remap_all_palette(palette);
-  gr_clear(0);
-  gr_set_color(10);
-  for (int i = 0; i <= 16; i++) {
-    gr_move_to(352 + i * 16, 112);
-    gr_line_to(352 + i * 16, 368);
-    gr_move_to(352, 112 + i * 16);
-    gr_line_to(608, 112 + i * 16);
-  }
-  tx_locate(2, 4);
-  tx_set_attr(0x81);
-  tx_puts("\x94\xBD\x93\x5D FILE");
-  tx_locate(0, 24);
-  tx_set_attr(0x21);
-  tx_puts("Font file:");
-  ms_show();
-  ms_host_move(300, 200);
+  draw_sample_editor_screen();
 }
 
 TEST(FrameChanges, EveryKindOfChangeGivesTheWholeFrameAndNamesItsLines) {
