@@ -59,6 +59,21 @@ bool picture_compose(bool blink_on) {
   return any;
 }
 
+// One screen line at a whole scale; scale 2, the usual one, two pixels to a store.
+static void widen(uint32_t* out, const uint32_t* in, int scale) {
+  if (scale == 1) {
+    std::memcpy(out, in, GR_WIDTH * sizeof(uint32_t));
+  } else if (scale == 2) {
+    for (int x = 0; x < GR_WIDTH; x++) {
+      uint64_t two = uint64_t(in[x]) * 0x100000001u;
+      std::memcpy(out + 2 * x, &two, sizeof two);
+    }
+  } else {
+    for (int x = 0; x < GR_WIDTH; x++)
+      for (int k = 0; k < scale; k++) *out++ = in[x];
+  }
+}
+
 // Picture lines d0 to d1 from the frame, at a whole horizontal scale: each screen line is
 // widened once and its repeats copied, the line each picture line shows being the one that
 // the pointer maps it to.
@@ -75,13 +90,7 @@ static void scale_lines(SDL_Surface* ws, const ScreenFit& f, int d0, int d1) {
       continue;
     }
     const uint32_t* in = Frame + line * GR_WIDTH;
-    if (scale == 1) {
-      std::memcpy(out, in, GR_WIDTH * sizeof(uint32_t));
-    } else {
-      uint32_t* o = out;
-      for (int x = 0; x < GR_WIDTH; x++)
-        for (int k = 0; k < scale; k++) *o++ = in[x];
-    }
+    widen(out, in, scale);
     widened = out;
     widened_line = line;
   }
