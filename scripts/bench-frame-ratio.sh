@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds and runs the frame benchmark once and prints how many plain frame copies one composed
-# frame costs (the goal is at most 5).
+# frame costs (the goal is at most 3).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
@@ -12,5 +12,5 @@ echo "$out" | awk -F, '
   /^"BM_CopyFrame"/ { copy = $4 }
   END {
     if (compose == "" || copy == "" || copy == 0) { print "bench-frame-ratio: no result"; exit 1 }
-    printf "compose %.1f us, copy %.1f us, ratio %.2f (goal <= 5)\n", compose / 1000, copy / 1000, compose / copy
+    printf "compose %.1f us, copy %.1f us, ratio %.2f (goal <= 3)\n", compose / 1000, copy / 1000, compose / copy
   }'

@@ -13,8 +13,11 @@ runs=${1:-9}
 
 build=$root/build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMIKERON_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target mikeron mikeron_window xprobe pcf_to_bdf stdio_ref \
-  bench_frame bench_cg_rom >/dev/null
+if ! cmake --build "$build" -j"$(nproc)" --target mikeron mikeron_window xprobe pcf_to_bdf \
+  stdio_ref bench_frame bench_cg_rom >"$build/bench-build.log" 2>&1; then
+  cat "$build/bench-build.log" >&2
+  exit 2
+fi
 bin=$build/mikeron
 probe=$build/xprobe
 
