@@ -1,0 +1,270 @@
+// BDF 2.1 fonts out and in.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "fnt/formats.h"
+
+namespace {
+
+// XLFD fields cannot hold '-', and a BDF string cannot hold a lone '"'.
+std::string xlfd_field(const std::string& s) {
+  std::string out;
+  for (char c : s) out += (c == '-' || c == '"' || c == '*' || c == '?' || c == ',') ? ' ' : c;
+  return out;
+}
+
+}  // namespace
+
+std::string hex_code(unsigned v) {
+  char s[12];
+  std::snprintf(s, sizeof s, "%04X", v);
+  return s;
+}
+
+std::string bdf_bytes(const GlyphSet& set, const std::string& family, bool unicode) {
+  std::string name = xlfd_field(family);
+  const char* registry = unicode ? "ISO10646" : "JISX0208.1983";
+  const char* encoding = unicode ? "1" : "0";
+  int chars = 0;
+  for (int i = 0; i < USER_CODES; i++) chars += !glyph_blank(set, i);
+  std::string out;
+  char line[1200];
+  auto add = [&](const char* fmt, auto... args) {
+    std::snprintf(line, sizeof line, fmt, args...);
+    out += line;
+    out += '\n';
+  };
+  add("STARTFONT 2.1");
+  add("FONT -mikeron-%s-Medium-R-Normal--16-160-75-75-C-160-%s-%s", name.c_str(), registry,
+      encoding);
+  add("SIZE 16 75 75");
+  add("FONTBOUNDINGBOX 16 16 0 -2");
+  add("STARTPROPERTIES 16");
+  add("FOUNDRY \"mikeron\"");
+  add("FAMILY_NAME \"%s\"", name.c_str());
+  add("WEIGHT_NAME \"Medium\"");
+  add("SLANT \"R\"");
+  add("SETWIDTH_NAME \"Normal\"");
+  add("ADD_STYLE_NAME \"\"");
+  add("PIXEL_SIZE 16");
+  add("POINT_SIZE 160");
+  add("RESOLUTION_X 75");
+  add("RESOLUTION_Y 75");
+  add("SPACING \"C\"");
+  add("AVERAGE_WIDTH 160");
+  add("CHARSET_REGISTRY \"%s\"", registry);
+  add("CHARSET_ENCODING \"%s\"", encoding);
+  add("FONT_ASCENT 14");
+  add("FONT_DESCENT 2");
+  add("ENDPROPERTIES");
+  add("CHARS %d", chars);
+  for (int i = 0; i < USER_CODES; i++) {
+    if (glyph_blank(set, i)) continue;
+    uint16_t code = user_code_at(i);
+    uint32_t u = user_code_unicode(code);
+    if (unicode)
+      add("STARTCHAR uni%04X", unsigned(u));
+    else
+      add("STARTCHAR %04X", unsigned(code));
+    add("ENCODING %u", unicode ? unsigned(u) : unsigned(code));
+    add("SWIDTH 960 0");  // 16 dots at 16 points and 75 dots an inch, in thousandths of the size
+    add("DWIDTH 16 0");
+    add("BBX 16 16 0 -2");
+    add("BITMAP");
+    for (int y = 0; y < 16; y++) add("%02X%02X", set.pattern[i][2 * y], set.pattern[i][2 * y + 1]);
+    add("ENDCHAR");
+  }
+  add("ENDFONT");
+  return out;
+}
+
+namespace {
+
+struct BdfReader {
+  std::string_view text;
+  size_t at = 0;
+  int line_number = 0;
+  std::string_view line;  // the current line, without its end
+
+  bool next_line() {
+    if (at >= text.size()) return false;
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    at = end + 1;
+    line_number++;
+    return true;
+  }
+  std::string_view keyword() const { return line.substr(0, line.find(' ')); }
+  std::string where() const { return "line " + std::to_string(line_number); }
+};
+
+// Whole numbers of a line after its keyword; false unless there are exactly n of them.
+bool numbers(std::string_view line, int n, long* out) {
+  std::string s(
+      line.substr(line.find(' ') == std::string_view::npos ? line.size() : line.find(' ')));
+  const char* p = s.c_str();
+  for (int i = 0; i < n; i++) {
+    char* end;
+    errno = 0;
+    out[i] = std::strtol(p, &end, 10);
+    if (end == p || errno) return false;
+    p = end;
+  }
+  while (*p == ' ' || *p == '\t') p++;
+  return *p == 0;
+}
+
+// The value of a string property: the text between its quotes, or the bare word.
+std::string property_value(std::string_view line) {
+  size_t space = line.find(' ');
+  if (space == std::string_view::npos) return "";
+  std::string_view v = line.substr(space + 1);
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+  return std::string(v);
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+int fail(std::string* err, const BdfReader& r, const std::string& what) {
+  *err = r.where() + ": " + what;
+  return -1;
+}
+
+}  // namespace
+
+int bdf_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings,
+             std::string* err) {
+  std::memset(set, 0, sizeof *set);
+  BdfReader r;
+  r.text = std::string_view(reinterpret_cast<const char*>(data.data()), data.size());
+  while (r.next_line() && r.line.empty()) {
+  }
+  if (r.keyword() != "STARTFONT") {
+    *err = "not a BDF font (it does not begin with STARTFONT)";
+    return -1;
+  }
+  enum { UNKNOWN, JIS, UNICODE } kind = UNKNOWN;
+  std::string registry;
+  int outside = 0, seen[USER_CODES] = {};
+  bool ended = false;
+  while (r.next_line()) {
+    std::string_view key = r.keyword();
+    if (key == "CHARSET_REGISTRY") {
+      registry = property_value(r.line);
+      std::string upper;
+      for (char c : registry) upper += char(std::toupper(uint8_t(c)));
+      kind = upper.rfind("JISX0208", 0) == 0 ? JIS : upper == "ISO10646" ? UNICODE : UNKNOWN;
+    } else if (key == "ENDFONT") {
+      ended = true;
+      break;
+    } else if (key == "STARTCHAR") {
+      if (kind == UNKNOWN)
+        return fail(err, r,
+                    registry.empty()
+                        ? "no CHARSET_REGISTRY before the first glyph"
+                        : "CHARSET_REGISTRY \"" + registry + "\" is neither JISX0208 nor ISO10646");
+      std::string name(property_value(r.line));
+      long encoding = -1, bbx[4] = {0, 0, 0, 0};
+      bool have_bbx = false;
+      while (r.next_line() && r.keyword() != "BITMAP") {
+        if (r.keyword() == "ENCODING") {
+          long e[2];  // a second number follows -1 in a font of its own encoding
+          if (!numbers(r.line, 1, e) && !numbers(r.line, 2, e))
+            return fail(err, r, "ENCODING is not a number");
+          encoding = e[0];
+        } else if (r.keyword() == "BBX") {
+          if (!numbers(r.line, 4, bbx) || bbx[0] < 0 || bbx[1] < 0 || bbx[0] > 256 ||
+              bbx[1] > 256 || bbx[2] < -256 || bbx[2] > 256 || bbx[3] < -256 || bbx[3] > 256)
+            return fail(err, r, "BBX needs four numbers, a width and height of 0 to 256");
+          have_bbx = true;
+        } else if (r.keyword() == "ENDCHAR" || r.keyword() == "STARTCHAR" ||
+                   r.keyword() == "ENDFONT") {
+          return fail(err, r, "glyph \"" + name + "\" has no BITMAP");
+        }
+      }
+      if (r.keyword() != "BITMAP")
+        return fail(err, r, "the file ends inside glyph \"" + name + "\"");
+      if (!have_bbx) return fail(err, r, "glyph \"" + name + "\" has no BBX");
+      int width = int(bbx[0]), height = int(bbx[1]), row_bytes = (width + 7) / 8;
+      std::vector<uint8_t> rows(size_t(row_bytes) * height);
+      for (int y = 0; y < height; y++) {
+        if (!r.next_line() || r.keyword() == "ENDCHAR")
+          return fail(err, r,
+                      "glyph \"" + name + "\" has fewer than its " + std::to_string(height) +
+                          " bitmap rows");
+        std::string_view hex = r.line;
+        while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t')) hex.remove_suffix(1);
+        if (hex.size() < size_t(2 * row_bytes) || hex.size() % 2)
+          return fail(err, r,
+                      "a bitmap row of glyph \"" + name + "\" needs " +
+                          std::to_string(2 * row_bytes) + " hex digits");
+        for (int b = 0; b < row_bytes; b++) {
+          int hi = hex_digit(hex[2 * b]), lo = hex_digit(hex[2 * b + 1]);
+          if (hi < 0 || lo < 0)
+            return fail(err, r, "a bitmap row holds a character that is not a hex digit");
+          rows[size_t(y) * row_bytes + b] = uint8_t(hi << 4 | lo);
+        }
+        for (size_t k = 2 * row_bytes; k < hex.size(); k++)
+          if (hex_digit(hex[k]) < 0)
+            return fail(err, r, "a bitmap row holds a character that is not a hex digit");
+      }
+      if (!r.next_line() || r.keyword() != "ENDCHAR")
+        return fail(err, r, "glyph \"" + name + "\" does not end with ENDCHAR after its bitmap");
+      uint16_t code = 0;
+      if (encoding >= 0 && encoding <= 0xFFFF)
+        code = kind == JIS ? (user_code_index(uint16_t(encoding)) >= 0 ? uint16_t(encoding) : 0)
+                           : user_code_of_unicode(uint32_t(encoding));
+      if (code == 0) {
+        outside++;
+        continue;
+      }
+      int index = user_code_index(code);
+      if (seen[index]++)
+        warnings->push_back(r.where() + ": code " + hex_code(code) +
+                            " appears again; the later glyph counts");
+      std::memset(set->pattern[index], 0, FNT_PATTERN_BYTES);
+      // The cell's baseline is two rows above its bottom; BBX's offsets are from the baseline.
+      int top = 14 - int(bbx[3]) - height, left = int(bbx[2]);
+      bool whole =
+          place_bitmap(rows.data(), row_bytes, width, height, left, top, set->pattern[index]);
+      if (width != 16 || height != 16 || !whole)
+        warnings->push_back("glyph \"" + name + "\" (code " + hex_code(code) + ") is " +
+                            std::to_string(width) + " x " + std::to_string(height) +
+                            " dots: placed by its bounding box on the 16 x 16 cell" +
+                            (whole ? "" : ", dots outside it clipped"));
+    }
+  }
+  if (!ended) return fail(err, r, "the file ends without ENDFONT (is it cut short?)");
+  if (outside)
+    warnings->push_back(std::to_string(outside) +
+                        " glyphs outside the user codes (7621-777E, U+E000-U+E0BB) left out");
+  return 0;
+}
+
+bool place_bitmap(const uint8_t* rows, int row_bytes, int width, int height, int left, int top,
+                  uint8_t* pattern) {
+  bool whole = true;
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      if (!(rows[size_t(y) * row_bytes + x / 8] >> (7 - x % 8) & 1)) continue;
+      int cx = left + x, cy = top + y;
+      if (cx < 0 || cx >= 16 || cy < 0 || cy >= 16)
+        whole = false;
+      else
+        glyph_set_dot(pattern, cx, cy);
+    }
+  }
+  return whole;
+}

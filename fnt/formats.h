@@ -1,0 +1,42 @@
+// The formats mikeron-fnt writes and reads besides the ".FNT" records and TrueType.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fnt/glyph_set.h"
+
+// What an importer reports: one line each for what it left out, moved or clipped. Messages do
+// not name the file; the caller puts its name in front.
+using Warnings = std::vector<std::string>;
+
+// BDF 2.1: a JIS X 0208 font (ENCODING the JIS code), or with unicode an ISO 10646 font of the
+// private-use characters.
+std::string bdf_bytes(const GlyphSet& set, const std::string& family, bool unicode);
+// Either kind of BDF; a glyph of another size is placed by its bounding box and clipped.
+int bdf_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings, std::string* err);
+
+// GNU Unifont hex lines, "E000:" and 64 hex digits, sorted.
+std::string hex_bytes(const GlyphSet& set);
+int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings, std::string* err);
+
+// The sheet of all 188 codes: 16 columns (the low digit of the code) by 12 rows (0x762x to
+// 0x777x), each dot scale x scale pixels, with a frame and the codes along the edges.
+int png_sheet_bytes(const GlyphSet& set, int scale, std::vector<uint8_t>* out, std::string* err);
+// A sheet in that layout at any scale, found from the image's size.
+int png_sheet_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings,
+                   std::string* err);
+
+// Any font FreeType opens (TrueType, OpenType, PCF, ...): the glyphs of the private-use
+// characters, or of the JIS user codes in a JIS-encoded bitmap font, rendered in monochrome at
+// 16 pixels per em with the baseline two rows above the bottom of the cell.
+int freetype_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings,
+                  std::string* err);
+
+// Places a glyph of width x height dots (rows of row_bytes bytes, left dot in bit 7) on the cell
+// with its top-left dot at (left, top); false when dots fell outside the cell and were clipped.
+bool place_bitmap(const uint8_t* rows, int row_bytes, int width, int height, int left, int top,
+                  uint8_t* pattern);
+
+// "7621" for a code or a character in messages.
+std::string hex_code(unsigned v);

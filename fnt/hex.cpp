@@ -1,0 +1,95 @@
+// GNU Unifont hex lines out and in.
+#include <cstring>
+#include <string_view>
+
+#include "fnt/formats.h"
+
+std::string hex_bytes(const GlyphSet& set) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (int i = 0; i < USER_CODES; i++) {
+    if (glyph_blank(set, i)) continue;
+    out += hex_code(user_code_unicode(user_code_at(i)));
+    out += ':';
+    for (uint8_t b : set.pattern[i]) {
+      out += digits[b >> 4];
+      out += digits[b & 15];
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+static int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A glyph of 32 digits is 8 dots wide and goes into the left half of the cell.
+int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings,
+             std::string* err) {
+  std::memset(set, 0, sizeof *set);
+  std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+  int line_number = 0, outside = 0, seen[USER_CODES] = {};
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    line_number++;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    std::string where = "line " + std::to_string(line_number) + ": ";
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 6) {
+      *err = where + "not a hex line (a code of up to 6 hex digits, ':', then the glyph)";
+      return -1;
+    }
+    uint32_t cp = 0;
+    for (char c : line.substr(0, colon)) {
+      if (hex_value(c) < 0) {
+        *err = where + "the code is not a hex number";
+        return -1;
+      }
+      cp = cp << 4 | uint32_t(hex_value(c));
+    }
+    std::string_view glyph = line.substr(colon + 1);
+    for (char c : glyph) {
+      if (hex_value(c) < 0) {
+        *err = where + "the glyph holds a character that is not a hex digit";
+        return -1;
+      }
+    }
+    if (glyph.size() % 2) {
+      *err = where + "the glyph has an odd number of hex digits (" + std::to_string(glyph.size()) +
+             ")";
+      return -1;
+    }
+    if (glyph.size() != 32 && glyph.size() != 64) {
+      *err = where + "the glyph has " + std::to_string(glyph.size()) +
+             " hex digits; 8 x 16 has 32 and 16 x 16 has 64";
+      return -1;
+    }
+    uint16_t code = user_code_of_unicode(cp);
+    if (code == 0) {
+      outside++;
+      continue;
+    }
+    int index = user_code_index(code);
+    if (seen[index]++)
+      warnings->push_back(where + "U+" + hex_code(cp) + " appears again; the later glyph counts");
+    uint8_t rows[32];
+    int row_bytes = int(glyph.size() / 32);
+    for (size_t k = 0; k < glyph.size() / 2; k++)
+      rows[k] = uint8_t(hex_value(glyph[2 * k]) << 4 | hex_value(glyph[2 * k + 1]));
+    std::memset(set->pattern[index], 0, FNT_PATTERN_BYTES);
+    place_bitmap(rows, row_bytes, 8 * row_bytes, 16, 0, 0, set->pattern[index]);
+  }
+  if (outside)
+    warnings->push_back(std::to_string(outside) +
+                        " glyphs outside the private-use characters U+E000-U+E0BB left out");
+  return 0;
+}
