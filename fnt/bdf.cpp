@@ -27,59 +27,59 @@ std::string hex_code(unsigned v) {
 
 std::string bdf_bytes(const GlyphSet& set, const std::string& family, bool unicode) {
   std::string name = xlfd_field(family);
-  const char* registry = unicode ? "ISO10646" : "JISX0208.1983";
-  const char* encoding = unicode ? "1" : "0";
+  std::string registry = unicode ? "ISO10646" : "JISX0208.1983", encoding = unicode ? "1" : "0";
   int chars = 0;
   for (int i = 0; i < USER_CODES; i++) chars += !glyph_blank(set, i);
-  std::string out;
-  char line[1200];
-  auto add = [&](const char* fmt, auto... args) {
-    std::snprintf(line, sizeof line, fmt, args...);
-    out += line;
-    out += '\n';
-  };
-  add("STARTFONT 2.1");
-  add("FONT -mikeron-%s-Medium-R-Normal--16-160-75-75-C-160-%s-%s", name.c_str(), registry,
-      encoding);
-  add("SIZE 16 75 75");
-  add("FONTBOUNDINGBOX 16 16 0 -2");
-  add("STARTPROPERTIES 16");
-  add("FOUNDRY \"mikeron\"");
-  add("FAMILY_NAME \"%s\"", name.c_str());
-  add("WEIGHT_NAME \"Medium\"");
-  add("SLANT \"R\"");
-  add("SETWIDTH_NAME \"Normal\"");
-  add("ADD_STYLE_NAME \"\"");
-  add("PIXEL_SIZE 16");
-  add("POINT_SIZE 160");
-  add("RESOLUTION_X 75");
-  add("RESOLUTION_Y 75");
-  add("SPACING \"C\"");
-  add("AVERAGE_WIDTH 160");
-  add("CHARSET_REGISTRY \"%s\"", registry);
-  add("CHARSET_ENCODING \"%s\"", encoding);
-  add("FONT_ASCENT 14");
-  add("FONT_DESCENT 2");
-  add("ENDPROPERTIES");
-  add("CHARS %d", chars);
+  std::string out =
+      "STARTFONT 2.1\n"
+      "FONT -mikeron-" +
+      name + "-Medium-R-Normal--16-160-75-75-C-160-" + registry + "-" + encoding +
+      "\n"
+      "SIZE 16 75 75\n"
+      "FONTBOUNDINGBOX 16 16 0 -2\n"
+      "STARTPROPERTIES 16\n"
+      "FOUNDRY \"mikeron\"\n"
+      "FAMILY_NAME \"" +
+      name +
+      "\"\n"
+      "WEIGHT_NAME \"Medium\"\n"
+      "SLANT \"R\"\n"
+      "SETWIDTH_NAME \"Normal\"\n"
+      "ADD_STYLE_NAME \"\"\n"
+      "PIXEL_SIZE 16\n"
+      "POINT_SIZE 160\n"
+      "RESOLUTION_X 75\n"
+      "RESOLUTION_Y 75\n"
+      "SPACING \"C\"\n"
+      "AVERAGE_WIDTH 160\n"
+      "CHARSET_REGISTRY \"" +
+      registry +
+      "\"\n"
+      "CHARSET_ENCODING \"" +
+      encoding +
+      "\"\n"
+      "FONT_ASCENT 14\n"
+      "FONT_DESCENT 2\n"
+      "ENDPROPERTIES\n"
+      "CHARS " +
+      std::to_string(chars) + "\n";
+  char row[8];
   for (int i = 0; i < USER_CODES; i++) {
     if (glyph_blank(set, i)) continue;
     uint16_t code = user_code_at(i);
     uint32_t u = user_code_unicode(code);
-    if (unicode)
-      add("STARTCHAR uni%04X", unsigned(u));
-    else
-      add("STARTCHAR %04X", unsigned(code));
-    add("ENCODING %u", unicode ? unsigned(u) : unsigned(code));
-    add("SWIDTH 960 0");  // 16 dots at 16 points and 75 dots an inch, in thousandths of the size
-    add("DWIDTH 16 0");
-    add("BBX 16 16 0 -2");
-    add("BITMAP");
-    for (int y = 0; y < 16; y++) add("%02X%02X", set.pattern[i][2 * y], set.pattern[i][2 * y + 1]);
-    add("ENDCHAR");
+    out += unicode ? "STARTCHAR uni" + hex_code(u) + "\n" : "STARTCHAR " + hex_code(code) + "\n";
+    out += "ENCODING " + std::to_string(unicode ? u : code) + "\n";
+    // SWIDTH: 16 dots at 16 points and 75 dots an inch, in thousandths of the point size.
+    out += "SWIDTH 960 0\nDWIDTH 16 0\nBBX 16 16 0 -2\nBITMAP\n";
+    for (int y = 0; y < 16; y++) {
+      std::snprintf(row, sizeof row, "%02X%02X\n", set.pattern[i][2 * y],
+                    set.pattern[i][2 * y + 1]);
+      out += row;
+    }
+    out += "ENDCHAR\n";
   }
-  add("ENDFONT");
-  return out;
+  return out + "ENDFONT\n";
 }
 
 namespace {

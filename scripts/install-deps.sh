@@ -11,6 +11,7 @@ packages=(
   desktop-file-utils appstream groff man-db
   libx11-dev libxtst-dev
   emscripten chromium nodejs
+  xfonts-utils fontconfig fonttools
   "$@"
 )
 # Debian's npm, unless a node of its own brought one.

@@ -27,7 +27,9 @@ HeadlessRun run_headless(const std::string& script, const std::vector<std::strin
 HeadlessRun run_mikeron(const std::vector<std::string>& args,
                         const std::string& dir = std::string(),
                         const std::vector<std::string>& env = {});
-// The same with another build of the program (such as the one with the drive's fault hook).
+// The same with another build of the program (such as the one with the drive's fault hook), or
+// any other program (found on PATH unless the name has a slash); status 127 when it cannot be
+// started.
 HeadlessRun run_program(const std::string& binary, const std::vector<std::string>& args,
                         const std::string& dir, const std::vector<std::string>& env);
 

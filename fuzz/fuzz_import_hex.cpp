@@ -1,0 +1,6 @@
+// Feeds arbitrary bytes to mikeron-fnt's importer of Unifont hex lines.
+#include "fuzz/fuzz_import.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzz_importer(hex_read, data, size);
+}

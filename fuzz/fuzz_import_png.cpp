@@ -1,0 +1,6 @@
+// Feeds arbitrary bytes to mikeron-fnt's importer of a PNG sheet.
+#include "fuzz/fuzz_import.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzz_importer(png_sheet_read, data, size);
+}
