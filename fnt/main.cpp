@@ -7,10 +7,6 @@
 
 #include "fnt/commands.h"
 
-#ifndef MIKERON_VERSION
-#define MIKERON_VERSION "1.0.0"
-#endif
-
 namespace {
 
 const char* const Usage =
