@@ -27,6 +27,7 @@ const place = cell => {
 };
 const SESSION = [
   editCell(0, 0), editCell(5, 3), editCell(15, 15), editCell(7, 8),  // four dots
+  {rclick: editCell(5, 3).click},                                    // the right button on one
   button(6), place(0x21), button(4), button(6),                      // 登録 under 0x7621, 実行, 戻る
   button(9), {click: [320, 376]}, {type: 'myset'}, {key: 'Enter'},   // FILE, the name, Enter
   button(6),                                                         // 書込
@@ -35,8 +36,11 @@ const RECALL = [button(5)];  // 呼出: the code table on row 0x76
 const FILES = [button(9)];   // FILE: the directory of A:
 
 function scriptOf(steps) {
-  return steps.map(s => s.click ? `click ${s.click[0]} ${s.click[1]}` :
-                        s.type ? `type ${s.type}` : `key ${s.key}`).join('\n') + '\n';
+  return steps.filter(s => !s.blur && !s.tap)
+             .map(s => s.click ? `click ${s.click[0]} ${s.click[1]}` :
+                       s.rclick ? `rclick ${s.rclick[0]} ${s.rclick[1]}` :
+                       s.type || s.compose ? `type ${s.type || s.compose}` : `key ${s.key}`)
+             .join('\n') + '\n';
 }
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'mikeron-web-'));
@@ -114,12 +118,26 @@ async function open() {
   await settle();
 }
 
+// A tap stands for the click at the same place in the headless script (which has no touch).
 async function act(steps) {
   const box = await (await page.$('canvas')).boundingBox();
+  const at = ([x, y]) => [box.x + (x + 0.5) * box.width / W, box.y + (y + 0.5) * box.height / H];
   for (const s of steps) {
     if (s.click) {
-      await page.mouse.click(box.x + (s.click[0] + 0.5) * box.width / W,
-                             box.y + (s.click[1] + 0.5) * box.height / H);
+      await page.mouse.click(...at(s.click));
+    } else if (s.rclick) {
+      await page.mouse.click(...at(s.rclick), {button: 'right'});
+    } else if (s.tap) {
+      await page.touchscreen.tap(...at(s.tap));
+    } else if (s.blur) {
+      await page.evaluate(() => document.activeElement.blur());  // as an idle page does
+    } else if (s.compose) {
+      // An input method: a composition shown in the field, then the chosen text.
+      const cdp = await page.createCDPSession();
+      await cdp.send('Input.imeSetComposition', {text: 'かん', selectionStart: 2, selectionEnd: 2});
+      await settle();
+      await cdp.send('Input.insertText', {text: s.compose});
+      await cdp.detach();
     } else if (s.type) {
       await page.keyboard.type(s.type);
     } else {
@@ -239,4 +257,24 @@ test('the file panel puts files into A: under their DOS names, refuses others, a
   await page.waitForFunction(() => document.querySelectorAll('a[download]').length === 1);
   await open();
   assert.deepEqual(await panelNames(), ['MYSET.FNT'], 'the deletion is kept across a reload');
+});
+
+test('keys reach the program after an idle page let the field go, and so does a composition', async () => {
+  const ref = session();
+  const steps = [...FILES, {click: [320, 376]}, {blur: true}, {type: 'ab'}, {compose: '漢'},
+                 {type: 'c'}, {key: 'Backspace'}];
+  await open();
+  await act(steps);
+  await assertScreenMatches(headless(steps, {cgState: ref.cg, files: {'MYSET.FNT': ref.file('MYSET.FNT')}}),
+                            'the name editor after typing');
+});
+
+test('a tap on a touch screen is the left button', async () => {
+  const ref = session();
+  await page.setViewport({width: 1600, height: 900, hasTouch: true});
+  await open();
+  const steps = [{tap: editCell(3, 4).click}];
+  await act(steps);
+  await assertScreenMatches(headless([{click: editCell(3, 4).click}], {cgState: ref.cg}), 'after a tap');
+  await page.setViewport({width: 1600, height: 900});
 });
