@@ -16,20 +16,6 @@
 #include "platform/cg.h"
 #include "platform/cg_tables.h"
 
-#ifndef RENAME_NOREPLACE
-// A host without renameat2 (the browser's, whose storage one page alone uses): no other process
-// can come between the look and the rename.
-#define RENAME_NOREPLACE 1
-static int renameat2(int, const char* from, int, const char* to, unsigned) {
-  struct stat st;
-  if (lstat(to, &st) == 0) {
-    errno = EEXIST;
-    return -1;
-  }
-  return rename(from, to);
-}
-#endif
-
 int cg_state_load(const char* path, std::string* err) {
   // Not blocking at the open, so that a FIFO named by mistake is refused instead of waited on.
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -27,9 +27,11 @@ for f in app/*.cpp glyph/*.cpp charstore/*.cpp fontfile/*.cpp gaiji/*.cpp platfo
   esac
   sources+=("$f")
 done
-sources+=(frontends/fe_null.cpp frontends/fe_web*.cpp)
+sources+=(frontends/fe_null.cpp frontends/fe_web*.cpp web/compat/host_compat.cpp)
 
-cflags=(-std=c++20 -O2 -I"$root" -Wall -Wextra -Wno-unused-parameter)
+# web/compat stands in for the Linux headers and calls the page's C library lacks.
+cflags=(-std=c++20 -O2 -I"$root" -I"$root/web/compat" -include "$root/web/compat/host_compat.h"
+  -Wall -Wextra -Wno-unused-parameter)
 printf '%s\n' "${sources[@]}" | xargs -P"$jobs" -I{} sh -c '
   o="$1/$(echo "$2" | tr / _).o"
   if [ ! -f "$o" ] || [ "$2" -nt "$o" ] || [ -n "$(find "$3" -name "*.h" -newer "$o" -print -quit)" ]; then
