@@ -39,6 +39,12 @@ static int openat2_beneath(int dirfd, const char* path, int flags, mode_t mode) 
   return -1;
 }
 
+bool dos_beneath_available(int dirfd) {
+  int fd = openat2_beneath(dirfd, ".", O_PATH | O_DIRECTORY, 0);
+  if (fd >= 0) close(fd);
+  return fd >= 0 || (errno != ENOSYS && errno != EPERM);
+}
+
 int dos_open_beneath(const DosHostDir& dir, const std::string& name, int flags, mode_t mode) {
   int fd = openat2_beneath(dir.fd, name.c_str(), flags, mode);
   if (fd >= 0 || errno != EXDEV) return fd;

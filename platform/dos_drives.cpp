@@ -56,6 +56,14 @@ int dos_map_drive(char letter, const std::string& host_dir, std::string* err) {
     set_err(err, what + ": cannot open the directory");
     return -1;
   }
+  if (!dos_beneath_available(root)) {
+    close(root);
+    set_err(
+        err,
+        what +
+            ": the host cannot keep names inside a directory (openat2 needs Linux 5.6 or later)");
+    return -1;
+  }
   DosDrive& d = DosDrives[letter - 'A'];
   if (d.root >= 0) close(d.root);
   d.mapped = true;

@@ -59,6 +59,8 @@ int dos_host_dir(int drive, const std::vector<std::string>& parts, DosHostDir* d
 // openat2 of a name in dir, never resolved out of the drive: a link may lead anywhere inside
 // it (also up out of dir, or by an absolute path), never outside. A descriptor, or -1.
 int dos_open_beneath(const DosHostDir& dir, const std::string& name, int flags, mode_t mode = 0);
+// Whether the host resolves names beneath a directory (openat2, Linux 5.6 and later).
+bool dos_beneath_available(int dirfd);
 // The host entry of dir whose upper-cased name is the DOS name; the first in byte order when
 // several differ only in case. -1 when there is none.
 int dos_find_entry(const DosHostDir& dir, const std::string& upper, std::string* name);
