@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/editor_session.h"
 #include "tests/fontfile_support.h"
@@ -79,6 +80,29 @@ TEST(SafeSave, AReadOnlySetIsNotReplaced) {
   ASSERT_EQ(r.status, 0) << r.err;
   expect_failed_save(r, dir, "read-only");
   EXPECT_EQ(mode_of(dir + "/FONTS/MYSET.FNT") & 07777, 0444u);
+}
+
+// The owner of a read-only set, not the superuser, is refused the same way.
+TEST(SafeSave, AReadOnlySetIsNotReplacedForItsOwnerEither) {
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs the superuser and setpriv to run the editor as nobody";
+  std::string dir = make_temp_dir();
+  mkdir((dir + "/FONTS").c_str(), 0755);
+  write_file(dir + "/FONTS/MYSET.FNT", kOld);
+  write_file(dir + "/start.cg", cg_state(full_set()));
+  write_file(dir + "/.script",
+             kRegisterDot + OPEN_FILE + SAVE + "cg saved.cg\n" + QUIT + "text t.txt\n");
+  chmod(dir.c_str(), 0755);
+  for (const char* p : {"", "/FONTS", "/FONTS/MYSET.FNT", "/start.cg", "/.script"})
+    ASSERT_EQ(chown((dir + p).c_str(), 65534, 65534), 0) << p;
+  chmod((dir + "/FONTS/MYSET.FNT").c_str(), 0444);
+  std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                   MIKERON_BIN,     "--headless",    dir + "/.script"};
+  for (auto& a : drive_a(dir, "A:\\FONTS", {"--cg-state", dir + "/start.cg", "MYSET"}))
+    args.push_back(a);
+  HeadlessRun r = run_program("/usr/bin/setpriv", args, dir, {"XDG_CACHE_HOME=" + dir + "/cache"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  expect_failed_save(r, dir, "read-only, saved by its owner");
 }
 
 // A replaced set keeps its mode; a new one gets the mode the umask leaves.
