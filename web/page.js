@@ -105,8 +105,10 @@ canvas.addEventListener('pointerdown', e => {
   if (web.lockWanted && !locked()) requestLock();
   const b = button(e);
   if (b < 0) return;
-  canvas.setPointerCapture(e.pointerId);
-  if (!locked()) pointerAt(e);  // a tap may come without motion before it
+  if (!locked()) {
+    canvas.setPointerCapture(e.pointerId);  // the release comes here even off the canvas
+    pointerAt(e);  // a tap may come without motion before it
+  }
   push(EV_BUTTON, b, 1);
 });
 canvas.addEventListener('pointerup', e => {

@@ -278,3 +278,40 @@ test('a tap on a touch screen is the left button', async () => {
   await assertScreenMatches(headless([{click: editCell(3, 4).click}], {cgState: ref.cg}), 'after a tap');
   await page.setViewport({width: 1600, height: 900});
 });
+
+test('a compose pick locks the host pointer and moves the machine\'s by the host\'s motion', async () => {
+  const ref = session();
+  const reference = [button(4), button(3), button(3), {click: [120, 152]}, button(6)];  // 参照 0x7621
+  const pick = [button(1), button(3)];  // 合成, 部分: the pointer held on the reference grid
+  // The same pick as the headless machine's absolute clicks: corners (0, 0) and (7, 8) of the
+  // reference grid, the block placed at (3, 2) of the edit grid.
+  const want = headless([...reference, ...pick, {click: [40, 120]}, {click: [152, 248]}, {click: [408, 152]}],
+                        {cgState: ref.cg});
+  await open();
+  await act([...reference, ...pick]);
+  assert.ok(await page.evaluate(() => document.pointerLockElement === document.querySelector('canvas')),
+            'the pick locks the pointer');
+  const box = await (await page.$('canvas')).boundingBox();
+  const scale = box.width / W;
+  // Where puppeteer's pointer is now: the 部分 button it clicked.
+  let host = [box.x + (button(3).click[0] + 0.5) * scale, box.y + (button(3).click[1] + 0.5) * scale];
+  const clickHere = async () => {
+    await page.mouse.down();
+    await settle();
+    await page.mouse.up();
+    await settle();
+  };
+  const shift = async (dx, dy) => {
+    host = [host[0] + dx * scale, host[1] + dy * scale];
+    await page.mouse.move(host[0], host[1]);
+    await settle();
+  };
+  await clickHere();              // the pick starts at (40, 120): corner (0, 0)
+  await shift(7 * 16, 8 * 16);    // to (152, 248)
+  await clickHere();
+  await shift(3 * 16, 2 * 16);    // the block starts at (360, 120): to (408, 152)
+  await clickHere();
+  assert.ok(await page.evaluate(() => document.pointerLockElement === null),
+            'the end of the pick lets the pointer go');
+  await assertScreenMatches(want, 'after the pick');
+});
