@@ -9,6 +9,9 @@
 //                                      row DX apart, rows DY apart; prints the median ms from
 //                                      each press to a change of the pixels around the place
 //   xprobe click WINDOW X Y [COUNT]    COUNT left clicks (double-clicks with 2) at (X, Y)
+//   xprobe resize WINDOW WIDTH HEIGHT  moves the window to the top left corner, resizes it and
+//                                      raises it over the others (there is no window manager)
+//   xprobe expose WINDOW COUNT MS      COUNT times: the whole window exposed, MS to repaint
 // Coordinates are window pixels.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -187,6 +190,24 @@ static int click(Window w, int x, int y, int count) {
   return 0;
 }
 
+static int resize(Window w, int width, int height) {
+  XMoveResizeWindow(Dpy, w, 0, 0, unsigned(width), unsigned(height));
+  XRaiseWindow(Dpy, w);
+  XSync(Dpy, False);
+  return 0;
+}
+
+// The whole window loses its picture, as when another window leaves it: the program must draw
+// all of it again.
+static int expose(Window w, int count, double ms) {
+  for (int i = 0; i < count; i++) {
+    XClearArea(Dpy, w, 0, 0, 0, 0, True);
+    XSync(Dpy, False);
+    sleep_ms(ms);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   Dpy = XOpenDisplay(nullptr);
   if (!Dpy) {
@@ -217,6 +238,8 @@ int main(int argc, char** argv) {
     return press(w, int(num(3)), int(num(4)), int(num(5)), int(num(6)), int(num(7)));
   if (what == "click" && (argc == 5 || argc == 6))
     return click(w, int(num(3)), int(num(4)), argc == 6 ? int(num(5)) : 1);
+  if (what == "resize" && argc == 5) return resize(w, int(num(3)), int(num(4)));
+  if (what == "expose" && argc == 5) return expose(w, int(num(3)), num(4));
   std::fprintf(stderr, "usage: see the head of bench/xprobe.cpp\n");
   return 2;
 }

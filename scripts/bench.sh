@@ -122,6 +122,21 @@ row "button press to the dot on screen (median)" "$mpress" gbdfed "$gpress" ms 1
 
 row "peak memory of the window (VmHWM)" "$(awk -v k="$(hwm_of "$mpid")" 'BEGIN { print k / 1024 }')" \
   gbdfed "$(awk -v k="$(hwm_of "$gpid")" 'BEGIN { print k / 1024 }')" MB 0.7
+
+# A full repaint of a 1920 x 1080 window: each window in turn on top at that size, exposed whole
+# 200 times, 20 ms apart; the program's CPU time (utime + stime) per repaint.
+repaint_cpu() {  # PID WINDOW
+  local t0 t1
+  "$probe" resize "$2" 1920 1080
+  sleep 1
+  t0=$(ticks_of "$1")
+  "$probe" expose "$2" 200 20
+  sleep 0.3
+  t1=$(ticks_of "$1")
+  awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.3f", 1000 * t / hz / 200 }'
+}
+row "full repaint at 1920 x 1080 (CPU a repaint)" "$(repaint_cpu "$mpid" "$mwin")" gbdfed \
+  "$(repaint_cpu "$gpid" "$gwin")" ms 1
 kill "$mpid" "$gpid"
 
 # Headless start to end of a one-line script, against /bin/true.
