@@ -16,7 +16,6 @@
 #include "platform/machine.h"
 #include "platform/ms.h"
 #include "platform/sjis.h"
-#include "platform/tx.h"
 
 constexpr double PRESENT_MS = 16;  // while the program is busy the screen is looked at this often
 constexpr double YIELD_MS = 16;    // and the browser gets its turn at least this often
@@ -126,15 +125,6 @@ static bool compose(double now) {
   return true;
 }
 
-// Whether the blink phase shows on the screen at all: the text cursor or a shown blinking cell.
-static bool something_blinks() {
-  if (Tx.cursor) return true;
-  for (const auto& row : Tx.cell)
-    for (const TextCell& c : row)
-      if ((c.attr & 0x03) == 0x03) return true;
-  return false;
-}
-
 static void wait(int timeout_ms) {
   web_wait(timeout_ms);
   LastYield = emscripten_get_now();
@@ -161,12 +151,13 @@ static void web_poll() {
     return;
   }
   int timeout = -1;
-  if (something_blinks()) timeout = int(BLINK_MS - int64_t(now) % BLINK_MS) + 1;
+  if (frame_blinks()) timeout = int(BLINK_MS - int64_t(now) % BLINK_MS) + 1;
   wait(timeout);
   if (take_events()) IdlePolls = 0;
 }
 
 [[noreturn]] static void web_exit(int code) {
+  compose(emscripten_get_now());  // the last screen stays on the page
   machine_save_cg_state();
   web_end(code, nullptr);
   std::_Exit(code);  // the page never resumes an ended run; only a guard

@@ -7,6 +7,8 @@
 // Composes 640 x 400 pixels 0x00RRGGBB into out. blink_on is the visible phase of blinking
 // text (and of the text cursor); with_pointer draws the mouse pointer when it is shown.
 void frame_compose(uint32_t* out, bool blink_on, bool with_pointer);
+// Whether the blink phase shows on the screen at all: the text cursor or a shown blinking cell.
+bool frame_blinks();
 
 // The same, for a window that keeps its frame: out holds what this last composed, and only the
 // bands of lines that may have changed since are composed again. Sets changed[y] for each line

@@ -257,3 +257,11 @@ int frame_compose_changes(uint32_t* out, bool blink_on, bool with_pointer,
   }
   return n;
 }
+
+bool frame_blinks() {
+  if (Tx.cursor) return true;
+  for (const auto& row : Tx.cell)
+    for (const TextCell& c : row)
+      if ((c.attr & 0x03) == 0x03) return true;
+  return false;
+}

@@ -315,3 +315,21 @@ test('a compose pick locks the host pointer and moves the machine\'s by the host
             'the end of the pick lets the pointer go');
   await assertScreenMatches(want, 'after the pick');
 });
+
+test('quitting ends the run with the last screen shown and the state kept', async () => {
+  const ref = session();
+  const steps = [button(9), button(9)];  // FILE, 終了: nothing unsaved, so no question
+  const want = headless(steps, {cgState: ref.cg});
+  await open();
+  const box = await (await page.$('canvas')).boundingBox();
+  for (const s of steps) {
+    await page.mouse.click(box.x + (s.click[0] + 0.5) * box.width / W,
+                           box.y + (s.click[1] + 0.5) * box.height / H);
+    await page.waitForFunction(() => window.mikeron.waiting || window.mikeron.ended, {polling: 10});
+  }
+  await page.waitForFunction(() => window.mikeron.ended, {timeout: 20000});
+  assert.deepEqual(await page.evaluate(() => window.mikeron.ended), {code: 0});
+  assert.match(await page.$eval('#status', s => s.textContent), /ended/);
+  await assertScreenMatches(want, 'the screen the program ended on');
+  assert.ok((await storedState()).equals(ref.cg), 'the state is as it was');
+});
