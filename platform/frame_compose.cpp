@@ -21,19 +21,28 @@ static uint32_t palette_rgb(uint32_t bbggrr) {
   return (r * 17) << 16 | (g * 17) << 8 | b * 17;
 }
 
+// The palette's colours, alone and as every pair, made once for a frame.
+struct Colours {
+  uint32_t rgb[16];
+  uint64_t pair[256];
+};
+
+static void palette_colours(Colours* c) {
+  for (int i = 0; i < 16; i++) c->rgb[i] = palette_rgb(Gr.palette[i]);
+  for (int i = 0; i < 256; i++) c->pair[i] = uint64_t(c->rgb[i >> 4]) << 32 | c->rgb[i & 15];
+}
+
 // Eight pixels of one colour (most of an editor screen) are written in one go; mixed groups go
-// two pixels at a time through a table of every pair of colours. Lines y0 to y1 of the visual
+// two pixels at a time through the table of every pair of colours. Lines y0 to y1 of the visual
 // page go to out, which holds those lines only.
-static void compose_graphics(uint32_t* out, int y0, int y1) {
+static void compose_graphics(uint32_t* out, int y0, int y1, const Colours& colours) {
   int n = (y1 - y0 + 1) * GR_WIDTH;
   if (!Gr.display) {
     std::memset(out, 0, size_t(n) * sizeof(uint32_t));
     return;
   }
-  uint32_t rgb[16];
-  for (int i = 0; i < 16; i++) rgb[i] = palette_rgb(Gr.palette[i]);
-  uint64_t pair[256];
-  for (int i = 0; i < 256; i++) pair[i] = uint64_t(rgb[i >> 4]) << 32 | rgb[i & 15];
+  const uint32_t* rgb = colours.rgb;
+  const uint64_t* pair = colours.pair;
   const uint8_t* src = &Gr.page[Gr.visual & 1][y0][0];
   for (int i = 0; i < n; i += 8) {
     uint64_t eight;
@@ -144,8 +153,9 @@ static void compose_pointer(uint32_t* band, int y0) {
 }
 
 // The 16 lines that text row r covers, every layer.
-static void compose_band(uint32_t* band, int r, bool blink_on, bool with_pointer) {
-  compose_graphics(band, r * 16, r * 16 + 15);
+static void compose_band(uint32_t* band, int r, bool blink_on, bool with_pointer,
+                         const Colours& colours) {
+  compose_graphics(band, r * 16, r * 16 + 15, colours);
   if (Tx.display) {
     const TextCell* line = text_line(r);
     for (int c = 0; c < TX_COLS; c++) compose_cell(band, c, line[c], blink_on);
@@ -159,8 +169,10 @@ static void compose_band(uint32_t* band, int r, bool blink_on, bool with_pointer
 }
 
 void frame_compose(uint32_t* out, bool blink_on, bool with_pointer) {
+  Colours colours;
+  palette_colours(&colours);
   for (int r = 0; r < TX_ROWS; r++)
-    compose_band(out + r * 16 * GR_WIDTH, r, blink_on, with_pointer);
+    compose_band(out + r * 16 * GR_WIDTH, r, blink_on, with_pointer, colours);
 }
 
 // What the last frame_compose_changes composed from, and the lines drawn on since.
@@ -241,11 +253,13 @@ int frame_compose_changes(uint32_t* out, bool blink_on, bool with_pointer,
   static uint32_t band[16 * GR_WIDTH];
   bool todo[TX_ROWS];
   changed_bands(blink_on, with_pointer, todo);
+  Colours colours;
+  palette_colours(&colours);
   int n = 0;
   for (int r = 0; r < TX_ROWS; r++) {
     for (int y = r * 16; y < r * 16 + 16; y++) changed[y] = false;
     if (!todo[r]) continue;
-    compose_band(band, r, blink_on, with_pointer);
+    compose_band(band, r, blink_on, with_pointer, colours);
     for (int y = 0; y < 16; y++) {
       uint32_t* line = out + (r * 16 + y) * GR_WIDTH;
       const uint32_t* now = band + y * GR_WIDTH;
