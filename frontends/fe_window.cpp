@@ -451,8 +451,6 @@ static void window_size(int scale, int density, bool aspect, int* w, int* h) {
 }
 
 int fe_window_start(std::string* err) {
-  // The window's own surface, not a renderer: a renderer loads the whole GL stack.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // The machine draws no text being composed; the input method shows it in its own window.
@@ -462,6 +460,11 @@ int fe_window_start(std::string* err) {
     *err = std::string("cannot open a window: ") + SDL_GetError();
     return -1;
   }
+  // On X the window's own surface, not a renderer: a renderer loads the whole GL stack. Other
+  // hosts (Wayland) have no surface of their own and need SDL's renderer behind it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   bool aspect = machine_options().aspect_4_3;
   int scale = start_scale(0, 1, aspect), w, h;
   window_size(scale, 1, aspect, &w, &h);
@@ -488,7 +491,6 @@ int fe_window_start(std::string* err) {
     HostFd = ConnectionNumber(wm.info.x11.display);
   // Wayland lets no program move the pointer. MIKERON_NO_WARP=1 makes any host behave so,
   // for the tests to drive relative motion on X.
-  const char* driver = SDL_GetCurrentVideoDriver();
   const char* no_warp = std::getenv("MIKERON_NO_WARP");
   CanWarp = (!driver || std::strcmp(driver, "wayland") != 0) && !(no_warp && *no_warp == '1');
   SDL_StartTextInput();
