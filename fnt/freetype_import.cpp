@@ -2,6 +2,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <cstring>
 
@@ -68,13 +70,20 @@ int freetype_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* war
       return -1;
     }
   }
+  // A font with no hinting program of its own gains nothing from the interpreter but its cost;
+  // ours lie on the pixel grid at 16 pixels per em.
+  FT_ULong length = 0;
+  bool hinted = FT_Load_Sfnt_Table(face, TTAG_fpgm, 0, nullptr, &length) == 0 ||
+                FT_Load_Sfnt_Table(face, TTAG_prep, 0, nullptr, &length) == 0;
+  FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+  if (!hinted) flags |= FT_LOAD_NO_HINTING;
   int found = 0;
   for (int i = 0; i < USER_CODES; i++) {
     uint16_t code = user_code_at(i);
     FT_UInt gid = FT_Get_Char_Index(face, jis ? code : user_code_unicode(code));
     if (gid == 0) continue;
     found++;
-    if (FT_Load_Glyph(face, gid, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
+    if (FT_Load_Glyph(face, gid, flags) != 0) {
       warnings->push_back("code " + hex_code(code) +
                           ": FreeType cannot render its glyph; left out");
       continue;

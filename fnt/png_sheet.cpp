@@ -8,7 +8,9 @@
 
 namespace {
 
-enum : uint8_t { PAPER = 255, INK = 0, FRAME = 128, NO_CODE = 224 };
+// The sheet's four shades, by their index in its palette.
+enum : uint8_t { PAPER, INK, FRAME, NO_CODE };
+const uint8_t Shades[4] = {255, 0, 128, 224};
 enum { SHEET_COLUMNS = 16, SHEET_ROWS = 12, MAX_SCALE = 32 };
 
 // Where everything lies on a sheet of a given dot size. The codes along the edges are drawn
@@ -49,7 +51,7 @@ const uint8_t Digits[16][5] = {
 };
 
 struct Canvas {
-  int width;
+  int width;  // pixels of palette indices
   std::vector<uint8_t> px;
   void fill(int x, int y, int w, int h, uint8_t v) {
     for (int j = y; j < y + h; j++) std::fill_n(&px[size_t(j) * width + x], w, v);
@@ -61,6 +63,48 @@ void draw_digit(Canvas* c, int x, int y, int digit, int size) {
     for (int col = 0; col < 3; col++)
       if (Digits[digit][row] >> (2 - col) & 1)
         c->fill(x + col * size, y + row * size, size, size, INK);
+}
+
+void append_to_vector(png_structp png, png_bytep data, size_t n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
+// Two bits a pixel through the palette: small, and quick to compress.
+int write_png(const Canvas& c, int height, std::vector<uint8_t>* out, std::string* err) {
+  out->clear();
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    *err = "libpng cannot start";
+    return -1;
+  }
+  // libpng reports its failures by a long jump back here; nothing that needs a destructor may
+  // be created between here and the end of the writing.
+  std::vector<png_byte> row((c.width + 3) / 4);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    *err = "libpng cannot write the sheet";
+    return -1;
+  }
+  png_set_write_fn(png, out, append_to_vector, nullptr);
+  png_set_IHDR(png, info, png_uint_32(c.width), png_uint_32(height), 2, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[4];
+  for (int i = 0; i < 4; i++) palette[i] = {Shades[i], Shades[i], Shades[i]};
+  png_set_PLTE(png, info, palette, 4);
+  png_set_compression_level(png, 1);
+  png_write_info(png, info);
+  for (int y = 0; y < height; y++) {
+    std::fill(row.begin(), row.end(), 0);
+    const uint8_t* p = &c.px[size_t(y) * c.width];
+    for (int x = 0; x < c.width; x++) row[x / 4] |= png_byte(p[x] << (6 - 2 * (x % 4)));
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return 0;
 }
 
 }  // namespace
@@ -99,23 +143,7 @@ int png_sheet_bytes(const GlyphSet& set, int scale, std::vector<uint8_t>* out, s
           if (glyph_dot(p, x, y)) c.fill(x0 + x * scale, y0 + y * scale, scale, scale, INK);
     }
   }
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  img.width = unsigned(l.width);
-  img.height = unsigned(l.height);
-  img.format = PNG_FORMAT_GRAY;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(img, size, 0, c.px.data(), 0, nullptr)) {
-    *err = std::string("libpng cannot write the sheet: ") + img.message;
-    return -1;
-  }
-  out->resize(size);
-  if (!png_image_write_to_memory(&img, out->data(), &size, 0, c.px.data(), 0, nullptr)) {
-    *err = std::string("libpng cannot write the sheet: ") + img.message;
-    return -1;
-  }
-  out->resize(size);
-  return 0;
+  return write_png(c, l.height, out, err);
 }
 
 int png_sheet_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings,

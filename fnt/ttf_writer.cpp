@@ -16,9 +16,9 @@ namespace {
 
 struct Glyph {
   uint32_t unicode;  // 0 for .notdef
-  std::vector<Contour> contours;
+  std::vector<OutlinePoint> points;
+  std::vector<uint16_t> endPtsOfContours;
   int xMin, yMin, xMax, yMax;  // font units
-  int points;
 };
 
 struct Font {
@@ -36,24 +36,32 @@ const uint32_t ADVANCE = UNITS_PER_EM;
 // Seconds from 1904, the epoch of the head table's dates, to 1970.
 const int64_t MAC_EPOCH_OFFSET = 2082844800;
 
-Glyph make_glyph(uint32_t unicode, std::vector<Contour> contours) {
-  Glyph g{unicode, std::move(contours), INT_MAX, INT_MAX, INT_MIN, INT_MIN, 0};
-  for (const Contour& c : g.contours) {
-    for (const OutlinePoint& p : c) {
-      g.xMin = std::min(g.xMin, p.x * DOT_UNITS);
-      g.yMin = std::min(g.yMin, p.y * DOT_UNITS);
-      g.xMax = std::max(g.xMax, p.x * DOT_UNITS);
-      g.yMax = std::max(g.yMax, p.y * DOT_UNITS);
-    }
-    g.points += int(c.size());
+Glyph make_glyph(uint32_t unicode, const Outline& o) {
+  Glyph g{unicode,
+          {o.point, o.point + o.points},
+          {o.end, o.end + o.contours},
+          INT_MAX,
+          INT_MAX,
+          INT_MIN,
+          INT_MIN};
+  for (const OutlinePoint& p : g.points) {
+    g.xMin = std::min(g.xMin, p.x * DOT_UNITS);
+    g.yMin = std::min(g.yMin, p.y * DOT_UNITS);
+    g.xMax = std::max(g.xMax, p.x * DOT_UNITS);
+    g.yMax = std::max(g.yMax, p.y * DOT_UNITS);
   }
   return g;
 }
 
-// A hollow box, the usual sign of a character the font lacks.
+// A hollow box, the usual sign of a character the font lacks: clockwise outside, then the hole.
 Glyph notdef_glyph() {
-  return make_glyph(0,
-                    {{{2, 13}, {14, 13}, {14, -1}, {2, -1}}, {{3, 12}, {3, 0}, {13, 0}, {13, 12}}});
+  static const OutlinePoint Box[8] = {{2, 13}, {14, 13}, {14, -1}, {2, -1},
+                                      {3, 12}, {3, 0},   {13, 0},  {13, 12}};
+  Outline o;
+  o.points = 8, o.contours = 2;
+  std::copy(Box, Box + 8, o.point);
+  o.end[0] = 3, o.end[1] = 7;
+  return make_glyph(0, o);
 }
 
 // The simple-glyph flags.
@@ -79,27 +87,23 @@ void encode_delta(int d, uint8_t short_bit, uint8_t same_bit, uint8_t* flags, Sf
 }
 
 void write_simple_glyph(const Glyph& g, SfntBytes* t) {
-  t->int16(int(g.contours.size()));  // numberOfContours
+  t->int16(int(g.endPtsOfContours.size()));  // numberOfContours
   t->int16(g.xMin);
   t->int16(g.yMin);
   t->int16(g.xMax);
   t->int16(g.yMax);
-  int end = -1;
-  for (const Contour& c : g.contours)
-    t->uint16(unsigned(end += int(c.size())));  // endPtsOfContours
+  for (uint16_t end : g.endPtsOfContours) t->uint16(end);
   t->uint16(0);  // instructionLength: no hinting is needed on a grid of whole pixels
   SfntBytes flags, xCoordinates, yCoordinates;
   int x = 0, y = 0;
-  for (const Contour& c : g.contours) {
-    for (const OutlinePoint& p : c) {
-      uint8_t f = ON_CURVE_POINT;
-      encode_delta(p.x * DOT_UNITS - x, X_SHORT_VECTOR, X_IS_SAME_OR_POSITIVE_X_SHORT_VECTOR, &f,
-                   &xCoordinates);
-      encode_delta(p.y * DOT_UNITS - y, Y_SHORT_VECTOR, Y_IS_SAME_OR_POSITIVE_Y_SHORT_VECTOR, &f,
-                   &yCoordinates);
-      x = p.x * DOT_UNITS, y = p.y * DOT_UNITS;
-      flags.uint8(f);
-    }
+  for (const OutlinePoint& p : g.points) {
+    uint8_t f = ON_CURVE_POINT;
+    encode_delta(p.x * DOT_UNITS - x, X_SHORT_VECTOR, X_IS_SAME_OR_POSITIVE_X_SHORT_VECTOR, &f,
+                 &xCoordinates);
+    encode_delta(p.y * DOT_UNITS - y, Y_SHORT_VECTOR, Y_IS_SAME_OR_POSITIVE_Y_SHORT_VECTOR, &f,
+                 &yCoordinates);
+    x = p.x * DOT_UNITS, y = p.y * DOT_UNITS;
+    flags.uint8(f);
   }
   t->bytes(flags.b);
   t->bytes(xCoordinates.b);
@@ -379,17 +383,19 @@ int ttf_font_bytes(const GlyphSet& set, const TtfOptions& options, std::vector<u
   utf16be("Regular", &f.style_utf16);
   f.postscript_name = postscript_name(options.family);
   f.glyphs.push_back(notdef_glyph());
-  for (int i = 0; i < USER_CODES; i++)
-    if (!glyph_blank(set, i))
-      f.glyphs.push_back(
-          make_glyph(user_code_unicode(user_code_at(i)), trace_outline(set.pattern[i])));
+  Outline outline;
+  for (int i = 0; i < USER_CODES; i++) {
+    if (glyph_blank(set, i)) continue;
+    trace_outline(set.pattern[i], &outline);
+    f.glyphs.push_back(make_glyph(user_code_unicode(user_code_at(i)), outline));
+  }
   for (const Glyph& g : f.glyphs) {
     f.xMin = std::min(f.xMin, g.xMin);
     f.yMin = std::min(f.yMin, g.yMin);
     f.xMax = std::max(f.xMax, g.xMax);
     f.yMax = std::max(f.yMax, g.yMax);
-    f.maxPoints = std::max(f.maxPoints, g.points);
-    f.maxContours = std::max(f.maxContours, int(g.contours.size()));
+    f.maxPoints = std::max(f.maxPoints, int(g.points.size()));
+    f.maxContours = std::max(f.maxContours, int(g.endPtsOfContours.size()));
   }
 
   struct Table {

@@ -173,6 +173,17 @@ TEST(FntRoundTrip, ImportWritesAscendingCodesWithoutBlanks) {
 
 // --- The outlines ---
 
+using Contour = std::vector<OutlinePoint>;
+
+std::vector<Contour> contours_of(const uint8_t* pattern) {
+  Outline o;
+  trace_outline(pattern, &o);
+  std::vector<Contour> contours;
+  for (int k = 0, first = 0; k < o.contours; first = o.end[k++] + 1)
+    contours.push_back(Contour(o.point + first, o.point + o.end[k] + 1));
+  return contours;
+}
+
 long signed_area(const Contour& c) {
   long a = 0;
   for (size_t i = 0; i < c.size(); i++) {
@@ -195,7 +206,7 @@ TEST(FntOutline, ContoursRunClockwiseAroundDotsAndHaveNoStraightCorners) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<Contour> contours = trace_outline(c.pattern.data());
+    std::vector<Contour> contours = contours_of(c.pattern.data());
     EXPECT_EQ(contours.size(), c.contours);
     size_t outer = 0;
     for (const Contour& k : contours) outer += signed_area(k) < 0;
@@ -204,7 +215,7 @@ TEST(FntOutline, ContoursRunClockwiseAroundDotsAndHaveNoStraightCorners) {
   // Every pattern: the clockwise area less the holes is the number of dots, no contour has a
   // point on a straight line, and none crosses the cell's edge.
   for (const auto& [code, pattern] : all_codes()) {
-    std::vector<Contour> contours = trace_outline(pattern.data());
+    std::vector<Contour> contours = contours_of(pattern.data());
     long area = 0;
     int dots = 0;
     for (int y = 0; y < 16; y++)
@@ -635,3 +646,41 @@ TEST(FntCommandLine, TheManualPageIsCleanRoff) {
 }
 
 }  // namespace
+
+// --- With the editor ---
+
+namespace {
+
+// Draws the editor's sample shape, registers it as 0x7621 and goes back to the main screen.
+std::string register_sample() {
+  std::string s;
+  Pattern p = rows_of({0x0000, 0x3C00, 0x2000, 0x3800, 0x2008, 0x200C, 0x000A, 0x0008, 0x0000,
+                       0x8000, 0x80FC, 0x0000, 0x0000, 0x0040, 0x0001, 0x0001});
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < 16; x++)
+      if (dot(p, x, y))
+        s += "click " + std::to_string(360 + 16 * x) + " " + std::to_string(120 + 16 * y) + "\n";
+  return s + "click 416 72\nclick 112 152\nclick 296 72\n";
+}
+
+}  // namespace
+
+TEST(FntWithTheEditor, WhatTheEditorRegisteredGoesOutAndComesBackIntoIt) {
+  std::string dir = make_temp_dir();
+  HeadlessRun drawn = run_headless(register_sample(), {"--cg-state", dir + "/cg-state"});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  std::string state = read_file(dir + "/cg-state");
+  ASSERT_EQ(state.size(), 188u * 34);
+
+  HeadlessRun ex = fnt({"export", "cg-state", "set.hex"}, dir);
+  ASSERT_EQ(ex.status, 0) << ex.err;
+  EXPECT_EQ(read_file(dir + "/set.hex"),
+            "E000:00003C00200038002008200C000A00080000800080FC00000000004000010001\n");
+
+  // Back through a font and into the editor, which loads the file at start.
+  ASSERT_EQ(fnt({"export", "cg-state", "set.ttf"}, dir).status, 0);
+  ASSERT_EQ(fnt({"import", "set.ttf", "MYSET.FNT"}, dir).status, 0);
+  HeadlessRun loaded = run_headless("cg loaded.cg\n", {"MYSET"}, dir);
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_TRUE(loaded.file("loaded.cg") == state);
+}
