@@ -1,15 +1,18 @@
 // File handles of the machine: open, create, read, write, close, rename and delete. Reads and
 // writes go through a buffer per handle, as DOS's own buffers did, and are written through
 // at close.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
@@ -120,15 +123,47 @@ static int follow_link(DosHostFile* f, struct stat* st) {
   return S_ISREG(here.st_mode) && here.st_dev == st->st_dev && here.st_ino == st->st_ino ? 0 : -1;
 }
 
+enum { TEMP_LETTERS = 6, STALE_SECONDS = 60 };
+
+// Whether entry is a hidden new file of name as create_temp names them.
+static bool temp_of(const std::string& entry, const std::string& name) {
+  std::string head = "." + name + ".tmp-";
+  if (entry.size() != head.size() + TEMP_LETTERS || entry.compare(0, head.size(), head) != 0)
+    return false;
+  for (size_t i = head.size(); i < entry.size(); i++)
+    if (!std::isalnum(uint8_t(entry[i]))) return false;
+  return true;
+}
+
+// Removes the hidden new files of name that a save cut short (the program killed in the
+// middle) left in dir: ours, ordinary files, and older than any save still under way.
+static void remove_stale_temps(int dir, const std::string& name) {
+  int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0) close(fd);
+    return;
+  }
+  time_t now = time(nullptr);
+  while (struct dirent* e = readdir(d)) {
+    struct stat st;
+    if (!temp_of(e->d_name, name) || fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime < now - STALE_SECONDS)
+      unlinkat(dir, e->d_name, 0);
+  }
+  closedir(d);
+}
+
 // A new hidden file in dir beside name: ".NAME.tmp-XXXXXX", never an existing one.
 static int create_temp(int dir, const std::string& name, mode_t mode, char* temp, size_t size) {
   static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int tries = 0; tries < 100; tries++) {
-    uint8_t r[6];
+    uint8_t r[TEMP_LETTERS];
     if (getrandom(r, sizeof r, 0) != sizeof r) return -1;
-    char tail[7];
-    for (int i = 0; i < 6; i++) tail[i] = letters[r[i] % 62];
-    tail[6] = 0;
+    char tail[TEMP_LETTERS + 1];
+    for (int i = 0; i < TEMP_LETTERS; i++) tail[i] = letters[r[i] % 62];
+    tail[TEMP_LETTERS] = 0;
     snprintf(temp, size, ".%s.tmp-%s", name.c_str(), tail);
     int fd = dos_host_create(dir, temp, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -152,6 +187,7 @@ int dos_create(const char* path) {
   // Open for the fsync that makes the new name durable.
   int dir = openat(f.dir.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return -1;
+  remove_stale_temps(dir, f.name);
   // A new file gets the mode the umask gives; a replacement keeps the old file's owner and
   // mode (chown first: it clears the set-id bits).
   int fd = create_temp(dir, f.name, f.exists ? 0600 : 0666, h.temp, sizeof h.temp);

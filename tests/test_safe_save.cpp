@@ -1,11 +1,13 @@
 // 書込 never loses or exposes a set: read-only sets, modes, files of the user beside the set,
 // links in the drive, a failure at any host call along the save, and a huge file to load.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,21 +135,33 @@ TEST(SafeSave, TheSetKeepsItsModeAndANewOneFollowsTheUmask) {
 }
 
 // The new set is written aside under a name no DOS name can take: a file of the user called
-// MYSET.$$$, or even one shaped like that hidden name, is never touched, and nothing is left.
+// MYSET.$$$, or a fresh one shaped like that hidden name (another save may be under way), is
+// never touched. What a save cut short by a kill left a while ago, of that very shape, goes.
 TEST(SafeSave, FilesBesideTheSetAreLeftAlone) {
   std::string dir = make_temp_dir();
   mkdir((dir + "/FONTS").c_str(), 0755);
-  const std::map<std::string, std::string> beside = {
-      {"MYSET.$$$", "notes"}, {".MYSET.FNT.tmp-AAAAAA", "mine"}, {"myset.bak", "old"}};
+  const std::map<std::string, std::string> beside = {{"MYSET.$$$", "notes"},
+                                                     {".MYSET.FNT.tmp-AAAAAA", "fresh"},
+                                                     {".MYSET.FNT.tmp-AAAAAAA", "old, longer"},
+                                                     {".OTHER.FNT.tmp-BBBBBB", "old, other"},
+                                                     {"myset.bak", "old"}};
   for (auto& [name, bytes] : beside) write_file(dir + "/FONTS/" + name, bytes);
+  write_file(dir + "/FONTS/.MYSET.FNT.tmp-Cut0ff", "cut short");
   write_file(dir + "/FONTS/MYSET.FNT", kOld);
+  struct timespec old_times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  for (const char* name :
+       {".MYSET.FNT.tmp-AAAAAAA", ".OTHER.FNT.tmp-BBBBBB", "myset.bak", ".MYSET.FNT.tmp-Cut0ff"})
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir + "/FONTS/" + name).c_str(), old_times, 0), 0) << name;
   HeadlessRun r = save_and_quit(dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(beeps(r), 0);
   EXPECT_EQ(read_file(dir + "/FONTS/MYSET.FNT"), r.file("saved.cg"));
-  for (auto& [name, bytes] : beside) EXPECT_EQ(read_file(dir + "/FONTS/" + name), bytes) << name;
-  EXPECT_EQ(names_in(dir + "/FONTS"), (std::set<std::string>{"MYSET.$$$", ".MYSET.FNT.tmp-AAAAAA",
-                                                             "myset.bak", "MYSET.FNT"}));
+  std::set<std::string> left = {"MYSET.FNT"};
+  for (auto& [name, bytes] : beside) {
+    EXPECT_EQ(read_file(dir + "/FONTS/" + name), bytes) << name;
+    left.insert(name);
+  }
+  EXPECT_EQ(names_in(dir + "/FONTS"), left);
 }
 
 // A set that is a link inside the drive is saved into the file the link leads to, which keeps
