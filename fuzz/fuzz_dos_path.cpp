@@ -23,9 +23,12 @@ namespace fs = std::filesystem;
 
 static std::string Top, Drive, Outside, OutsideBefore, DriveBefore;
 
-static void check(bool ok) {
-  if (!ok) std::abort();
+// A broken check names itself before the abort that libFuzzer reports.
+static void fail(const char* what, int line) {
+  std::fprintf(stderr, "fuzz_dos_path.cpp:%d: check failed: %s\n", line, what);
+  std::abort();
 }
+#define check(ok) ((ok) ? (void)0 : fail(#ok, __LINE__))
 
 static void put(const std::string& path, const std::string& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -38,8 +41,12 @@ static void put(const std::string& path, const std::string& bytes) {
 static std::string listing(const std::string& dir) {
   std::vector<std::string> entries;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    std::string s = e.path().string() + "\n";
-    if (e.is_regular_file()) {
+    struct stat st;
+    lstat(e.path().c_str(), &st);
+    std::string s = e.path().string() + " " + std::to_string(st.st_mode) + "\n";
+    if (e.is_symlink()) {
+      s += fs::read_symlink(e.path()).string();
+    } else if (e.is_regular_file()) {
       FILE* f = std::fopen(e.path().c_str(), "rb");
       char buf[64];
       size_t n = f ? std::fread(buf, 1, sizeof buf, f) : 0;
@@ -85,6 +92,10 @@ static void set_up() {
   OutsideBefore = listing(Outside);
   fresh_drive();
   DriveBefore = listing(Drive);
+}
+
+// The machine as every input finds it: drive A: at A:\FONTS, no handle open, no search.
+static void power_on() {
   dos_power_on();
   std::string err;
   check(dos_map_drive('A', Drive, &err) == 0 && dos_set_current("A:\\FONTS", &err) == 0);
@@ -104,6 +115,7 @@ static bool inside_drive(const std::string& host, bool may_be_new) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (Top.empty()) set_up();
+  power_on();
   std::string in(reinterpret_cast<const char*>(data), size);
   size_t nul = in.find('\0');
   std::string path = in.substr(0, nul);
