@@ -15,13 +15,17 @@
 // Coordinates are window pixels.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,23 +62,68 @@ static int ignore_errors(Display*, XErrorEvent*) {
   return 0;
 }
 
+// The window's pixels through shared memory (MIT-SHM): a read of a 1280 x 800 window through
+// the socket costs the X server and the probe several milliseconds, which would both slow the
+// program being watched and make the polling coarser than a millisecond.
+static XImage* read_window(Window w, const XWindowAttributes& a, XShmSegmentInfo* shm) {
+  if (!XShmQueryExtension(Dpy))
+    return XGetImage(Dpy, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  XImage* img = XShmCreateImage(Dpy, a.visual, unsigned(a.depth), ZPixmap, nullptr, shm,
+                                unsigned(a.width), unsigned(a.height));
+  if (!img) return nullptr;
+  shm->shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * img->height, IPC_CREAT | 0600);
+  shm->shmaddr = img->data = static_cast<char*>(shmat(shm->shmid, nullptr, 0));
+  shm->readOnly = False;
+  shmctl(shm->shmid, IPC_RMID, nullptr);  // gone once both sides have detached
+  if (img->data == reinterpret_cast<char*>(-1) || !XShmAttach(Dpy, shm) ||
+      !XShmGetImage(Dpy, w, img, 0, 0, AllPlanes)) {
+    if (img->data != reinterpret_cast<char*>(-1)) shmdt(shm->shmaddr);
+    img->data = nullptr;
+    XDestroyImage(img);
+    return nullptr;
+  }
+  return img;
+}
+
+static void free_image(XImage* img, XShmSegmentInfo* shm) {
+  if (shm->shmaddr) {
+    XShmDetach(Dpy, shm);
+    shmdt(shm->shmaddr);
+    img->data = nullptr;
+  }
+  XDestroyImage(img);
+}
+
 // True when the window is mapped, at least 64 x 64, and its pixels are not all one colour.
 static bool drawn(Window w) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(Dpy, w, &a) || a.map_state != IsViewable || a.width < 64 ||
       a.height < 64)
     return false;
-  XImage* img = XGetImage(Dpy, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  XShmSegmentInfo shm{};
+  XImage* img = read_window(w, a, &shm);
   if (!img) return false;
-  unsigned long first = XGetPixel(img, 0, 0);
   bool varied = false;
-  for (int y = 0; y < a.height && !varied; y++)
-    for (int x = 0; x < a.width; x++)
-      if (XGetPixel(img, x, y) != first) {
-        varied = true;
-        break;
-      }
-  XDestroyImage(img);
+  if (img->bits_per_pixel == 32) {
+    for (int y = 0; y < a.height && !varied; y++) {
+      auto* row = reinterpret_cast<const uint32_t*>(img->data + y * img->bytes_per_line);
+      uint32_t first = *reinterpret_cast<const uint32_t*>(img->data) & 0xFFFFFF;
+      for (int x = 0; x < a.width; x++)
+        if ((row[x] & 0xFFFFFF) != first) {
+          varied = true;
+          break;
+        }
+    }
+  } else {
+    unsigned long first = XGetPixel(img, 0, 0);
+    for (int y = 0; y < a.height && !varied; y++)
+      for (int x = 0; x < a.width; x++)
+        if (XGetPixel(img, x, y) != first) {
+          varied = true;
+          break;
+        }
+  }
+  free_image(img, &shm);
   return varied;
 }
 

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick openbox
   desktop-file-utils appstream groff man-db
-  libx11-dev libxtst-dev
+  libx11-dev libxext-dev libxtst-dev
   emscripten chromium nodejs
   xfonts-utils fontconfig fonttools
   "$@"
