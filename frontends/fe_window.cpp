@@ -14,6 +14,7 @@
 #include "frontends/fe_window_fit.h"
 #include "frontends/fe_window_picture.h"
 #include "platform/fe.h"
+#include "platform/frame.h"
 #include "platform/gr.h"
 #include "platform/kb.h"
 #include "platform/machine.h"
@@ -335,15 +336,6 @@ static bool blink_on(uint64_t now) {
   return (now / BLINK_MS) % 2 == 0;
 }
 
-// Whether the blink phase shows on the screen at all: the text cursor or a shown blinking cell.
-static bool something_blinks() {
-  if (Tx.cursor) return true;
-  for (const auto& row : Tx.cell)
-    for (const TextCell& c : row)
-      if ((c.attr & 0x03) == 0x03) return true;
-  return false;
-}
-
 // Composes the lines of the screen that may have changed; true when the screen differs from
 // the one presented.
 static bool compose(uint64_t now) {
@@ -399,7 +391,7 @@ static void window_poll() {
   }
   if (!idle) return;
   int timeout = -1;
-  if (something_blinks()) timeout = int(BLINK_MS - now % BLINK_MS) + 1;  // just past the toggle
+  if (frame_blinks()) timeout = int(BLINK_MS - now % BLINK_MS) + 1;  // just past the toggle
   wait_events(min_wait(timeout, fe_window_audio_wake(now)));
 }
 
