@@ -157,7 +157,7 @@ static void host_key(const SDL_Keysym& k, bool repeat) {
     if (!repeat) toggle_full_screen();
     return;
   }
-  if (Composing || alt) return;
+  if (Composing) return;
   switch (k.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
