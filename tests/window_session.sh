@@ -120,8 +120,9 @@ run_headless() {
 start_x 1400x1000
 start_app
 [ "$(geometry)" = 1280x800 ] || fail "a 1400 x 1000 screen opens $(geometry), not 1280 x 800"
+scale=2  # of the window in use
 click() {
-  xdotool mousemove --window "$win" $(($1 * 2 + 1)) $(($2 * 2 + 1))
+  xdotool mousemove --window "$win" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2))
   sleep 0.2
   xdotool mousedown 1
   sleep 0.2
@@ -226,11 +227,16 @@ start_app --aspect 4:3
 [ "$(geometry)" = 1280x960 ] || fail "--aspect 4:3 opens $(geometry), not 1280 x 960"
 stop_app
 
-# --- Full screen, which a window manager grants. ---
+# --- Full screen, which a window manager grants; the keys never reach the program: typed in
+# the middle of a file name, they leave it whole. ---
 if command -v openbox >/dev/null; then
   start_x 1366x768 wm
   start_app
   xdotool windowfocus --sync "$win"
+  scale=1
+  click 608 72   # FILE
+  click 320 376  # the file name
+  xdotool type --delay 50 ab
   before=$(geometry)
   xdotool key F11
   sleep 0.6
@@ -244,6 +250,16 @@ if command -v openbox >/dev/null; then
   xdotool key alt+Return
   sleep 0.6
   [ "$(geometry)" = "$before" ] || fail "Alt+Enter again gives $(geometry), not $before"
+  xdotool type --delay 50 c
+  xdotool key Return
+  sleep 0.4
+  click 416 72  # 書込
+  for _ in $(seq 20); do
+    [ -e "$work/run/FONTS/ABC.FNT" ] && break
+    sleep 0.1
+  done
+  [ -e "$work/run/FONTS/ABC.FNT" ] ||
+    fail "the name typed around F11 and Alt+Enter was not ABC: $(ls "$work/run/FONTS")"
   stop_app
 else
   echo "full screen: skipped (openbox is not installed)"
