@@ -19,12 +19,6 @@ std::string xlfd_field(const std::string& s) {
 
 }  // namespace
 
-std::string hex_code(unsigned v) {
-  char s[12];
-  std::snprintf(s, sizeof s, "%04X", v);
-  return s;
-}
-
 std::string bdf_bytes(const GlyphSet& set, const std::string& family, bool unicode) {
   std::string name = xlfd_field(family);
   std::string registry = unicode ? "ISO10646" : "JISX0208.1983", encoding = unicode ? "1" : "0";
@@ -128,13 +122,6 @@ std::string property_value(std::string_view line) {
   while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
   if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
   return std::string(v);
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 int fail(std::string* err, const BdfReader& r, const std::string& what) {

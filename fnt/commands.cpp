@@ -98,7 +98,8 @@ int fnt_info(const std::string& file) {
   int held = 0;
   for (int i = 0; i < USER_CODES; i++) held += !glyph_blank(set, i);
   std::printf("%s: %s, %d records, %d codes with dots\n", file.c_str(),
-              report.state_file ? "a character-generator state file" : "a font file",
+              report.state_file ? "188 records in code order (a character-generator state file)"
+                                : "a font file",
               report.records, held);
   std::printf("codes: %s\n", code_ranges(set).c_str());
   for (const std::string& p : report.problems) std::printf("problem: %s\n", p.c_str());
@@ -147,6 +148,14 @@ int fnt_export(const std::string& file, const std::string& out, const FntOptions
   std::string ext = file_extension(out);
   GlyphSet set;
   if (read_set(file, &set) != 0) return EXIT_FAILED;
+  bool empty = true;
+  for (int i = 0; i < USER_CODES && empty; i++) empty = glyph_blank(set, i);
+  // A BDF font of no glyph is one that bdftopcf and its kin refuse.
+  if (empty && ext == ".bdf") {
+    fnt_error(file + ": no code holds a dot, and a BDF font needs at least one glyph");
+    return EXIT_FAILED;
+  }
+  if (empty) fnt_error(file + ": no code holds a dot; " + out + " gets no glyph");
   std::vector<uint8_t> bytes;
   std::string err;
   if (ext == ".ttf") {

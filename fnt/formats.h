@@ -37,6 +37,3 @@ int freetype_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* war
 // with its top-left dot at (left, top); false when dots fell outside the cell and were clipped.
 bool place_bitmap(const uint8_t* rows, int row_bytes, int width, int height, int left, int top,
                   uint8_t* pattern);
-
-// "7621" for a code or a character in messages.
-std::string hex_code(unsigned v);

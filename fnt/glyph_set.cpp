@@ -6,10 +6,17 @@
 
 #include "fnt/host_file.h"
 
-static std::string hex4(unsigned v) {
-  char s[8];
+std::string hex_code(unsigned v) {
+  char s[12];
   std::snprintf(s, sizeof s, "%04X", v);
   return s;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 int read_record_file(const std::string& path, GlyphSet* set, RecordFileReport* report,
@@ -34,18 +41,18 @@ int read_record_file(const std::string& path, GlyphSet* set, RecordFileReport* r
     std::string where = "record " + std::to_string(i + 1) + " (offset " +
                         std::to_string(i * FNT_RECORD_BYTES) + ")";
     if (index < 0) {
-      report->problems.push_back(where + ": code " + hex4(code) +
+      report->problems.push_back(where + ": code " + hex_code(code) +
                                  " is not a user code (7621-767E, 7721-777E); left out");
       continue;
     }
     if (first_record[index] >= 0)
-      report->problems.push_back(where + ": code " + hex4(code) + " repeats record " +
+      report->problems.push_back(where + ": code " + hex_code(code) + " repeats record " +
                                  std::to_string(first_record[index] + 1) +
                                  "; the later one counts");
     else
       first_record[index] = i;
     if (fnt_pattern_blank(r + 2) && !report->state_file)
-      report->problems.push_back(where + ": code " + hex4(code) + " is blank");
+      report->problems.push_back(where + ": code " + hex_code(code) + " is blank");
     std::memcpy(set->pattern[index], r + 2, FNT_PATTERN_BYTES);
   }
   size_t tail = data.size() % FNT_RECORD_BYTES;

@@ -22,6 +22,11 @@ inline bool glyph_blank(const GlyphSet& set, int index) {
   return fnt_pattern_blank(set.pattern[index]);
 }
 
+// "7621" for a code or a character in messages and in the text formats.
+std::string hex_code(unsigned v);
+// The value of a hex digit, -1 for any other character.
+int hex_digit(char c);
+
 // What reading a record file found, for `info` and for the warnings of the other commands.
 struct RecordFileReport {
   size_t bytes = 0;

@@ -20,13 +20,6 @@ std::string hex_bytes(const GlyphSet& set) {
   return out;
 }
 
-static int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A glyph of 32 digits is 8 dots wide and goes into the left half of the cell.
 int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings,
              std::string* err) {
@@ -50,15 +43,15 @@ int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
     }
     uint32_t cp = 0;
     for (char c : line.substr(0, colon)) {
-      if (hex_value(c) < 0) {
+      if (hex_digit(c) < 0) {
         *err = where + "the code is not a hex number";
         return -1;
       }
-      cp = cp << 4 | uint32_t(hex_value(c));
+      cp = cp << 4 | uint32_t(hex_digit(c));
     }
     std::string_view glyph = line.substr(colon + 1);
     for (char c : glyph) {
-      if (hex_value(c) < 0) {
+      if (hex_digit(c) < 0) {
         *err = where + "the glyph holds a character that is not a hex digit";
         return -1;
       }
@@ -84,7 +77,7 @@ int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
     uint8_t rows[32];
     int row_bytes = int(glyph.size() / 32);
     for (size_t k = 0; k < glyph.size() / 2; k++)
-      rows[k] = uint8_t(hex_value(glyph[2 * k]) << 4 | hex_value(glyph[2 * k + 1]));
+      rows[k] = uint8_t(hex_digit(glyph[2 * k]) << 4 | hex_digit(glyph[2 * k + 1]));
     std::memset(set->pattern[index], 0, FNT_PATTERN_BYTES);
     place_bitmap(rows, row_bytes, 8 * row_bytes, 16, 0, 0, set->pattern[index]);
   }

@@ -503,6 +503,13 @@ TEST(FntBadInputs, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
     EXPECT_TRUE(std::filesystem::is_empty(dir + "/locked"));
   }
   chmod((dir + "/locked").c_str(), 0755);
+  // A set without a dot makes a font without a glyph, said so; a BDF font of none is refused.
+  write_file(dir + "/EMPTY.FNT", "");
+  HeadlessRun empty = fnt({"export", "EMPTY.FNT", "empty.ttf"}, dir);
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_NE(empty.err.find("EMPTY.FNT: no code holds a dot"), std::string::npos) << empty.err;
+  EXPECT_EQ(fnt({"export", "EMPTY.FNT", "empty.bdf"}, dir).status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/empty.bdf"));
   // An import over an old file that fails keeps the old file.
   write_file(dir + "/cut.hex", "E000:FF\n");
   write_file(dir + "/OLD.FNT", "old");
