@@ -691,3 +691,38 @@ TEST(FntWithTheEditor, WhatTheEditorRegisteredGoesOutAndComesBackIntoIt) {
   ASSERT_EQ(loaded.status, 0) << loaded.err;
   EXPECT_TRUE(loaded.file("loaded.cg") == state);
 }
+
+// The page in a real browser: the full glyph at U+E000 is drawn by the embedded font as a solid
+// square of 16 x 16 pixels.
+TEST(FntText, ABrowserDrawsTheGaijiWithTheEmbeddedFont) {
+  if (!have_program("chromium")) GTEST_SKIP() << "chromium is not installed";
+  std::string dir = make_temp_dir();
+  write_file(dir + "/SET.FNT", records(shapes()));
+  ASSERT_EQ(fnt({"export", "SET.FNT", "set.ttf"}, dir).status, 0);
+  // At the start of a line, so that it begins on a whole pixel.
+  write_file(dir + "/doc.txt",
+             "\xEB\x9F"
+             "B\r\n");
+  ASSERT_EQ(fnt({"text", "--html", "set.ttf", "doc.txt", "doc.html"}, dir).status, 0);
+  HeadlessRun shot =
+      run_process({"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                   "--user-data-dir=" + dir + "/profile", "--window-size=200,60",
+                   "--screenshot=" + dir + "/shot.png", "file://" + dir + "/doc.html"},
+                  dir);
+  ASSERT_EQ(shot.status, 0) << shot.err;
+  int width = 0, height = 0;
+  std::vector<uint32_t> px = read_png(dir + "/shot.png", &width, &height);
+  ASSERT_FALSE(px.empty());
+  // Rows that hold a run of exactly 16 black pixels, all in the same columns.
+  int rows = 0, first_x = -1;
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width;) {
+      int run = 0;
+      while (x + run < width && px[size_t(y) * width + x + run] == 0) run++;
+      if (run == 16 && (first_x < 0 || first_x == x)) first_x = x, rows++;
+      x += run ? run : 1;
+    }
+  }
+  EXPECT_GE(rows, 14);  // the top and bottom rows may fall between pixels
+  EXPECT_LE(rows, 16);
+}
