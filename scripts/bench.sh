@@ -14,7 +14,7 @@ runs=${1:-9}
 build=$root/build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMIKERON_TESTS=OFF >/dev/null
 if ! cmake --build "$build" -j"$(nproc)" --target mikeron mikeron_window xprobe pcf_to_bdf \
-  stdio_ref bench_frame bench_cg_rom >"$build/bench-build.log" 2>&1; then
+  stdio_ref bench_frame bench_cg_rom bench_fnt >"$build/bench-build.log" 2>&1; then
   cat "$build/bench-build.log" >&2
   exit 2
 fi
@@ -185,6 +185,7 @@ echo
 echo "== frame compose, ROM build, idle =="
 BUILD_DIR="$build" ./scripts/bench-frame-ratio.sh
 "$build/bench_cg_rom" --benchmark_min_time=0.5 2>/dev/null | grep -E '^BM_'
+"$build/bench_fnt" --benchmark_min_time=0.2 2>/dev/null | grep -E '^BM_'
 ./scripts/window-idle-check.sh "$bin" || true
 if [ -x scripts/bench-web.sh ]; then
   echo
