@@ -1,6 +1,7 @@
 // info, show, export, import and text.
 #include "fnt/commands.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>

@@ -5,6 +5,8 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "fnt/formats.h"

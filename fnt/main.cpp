@@ -1,7 +1,6 @@
 // mikeron-fnt: gaiji sets out to today's fonts and documents, and back.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
