@@ -97,16 +97,22 @@ window_shot() {
   xwd -id "$win" -silent >"$work/$1.xwd" || fail "xwd could not read the window"
 }
 # The window's picture NAME, scaled back, is the headless screenshot pixel for pixel, but for
-# the pointer (which the headless screenshot leaves out) at X Y: painted over in both.
+# 12 x 17 pixels at each X Y given: the pointer (which the headless screenshot leaves out) and
+# any blinking cell (whose phase in the window is the clock's), painted over in both.
 same_picture() {
   [ -n "$have_shot" ] || return 0
-  local mask=(-fill black -draw "rectangle $2,$3 $(($2 + 11)),$(($3 + 16))")
-  convert "xwd:$work/$1.xwd" -sample 640x400\! "${mask[@]}" "PNG24:$work/$1.window.png" &&
-    convert "$work/headless/$1.png" "${mask[@]}" "PNG24:$work/$1.headless.png" ||
-    fail "convert could not read the screenshots of $1"
+  local name=$1 mask=()
+  shift
+  while [ $# -ge 2 ]; do
+    mask+=(-fill black -draw "rectangle $1,$2 $(($1 + 11)),$(($2 + 16))")
+    shift 2
+  done
+  convert "xwd:$work/$name.xwd" -sample 640x400\! "${mask[@]}" "PNG24:$work/$name.window.png" &&
+    convert "$work/headless/$name.png" "${mask[@]}" "PNG24:$work/$name.headless.png" ||
+    fail "convert could not read the screenshots of $name"
   local diff
-  diff=$(compare -metric AE "$work/$1.window.png" "$work/$1.headless.png" null: 2>&1)
-  [ "$diff" = 0 ] || fail "$1: the window shows $diff pixels unlike the headless screenshot"
+  diff=$(compare -metric AE "$work/$name.window.png" "$work/$name.headless.png" null: 2>&1)
+  [ "$diff" = 0 ] || fail "$name: the window shows $diff pixels unlike the headless screenshot"
 }
 # Runs the script on the headless machine, as the window ran, in $work/headless.
 run_headless() {
@@ -228,7 +234,7 @@ start_app --aspect 4:3
 stop_app
 
 # --- Full screen, which a window manager grants; the keys never reach the program: typed in
-# the middle of a file name, they leave it whole. ---
+# the middle of a file name, they leave it whole. The name has a kanji, typed as text. ---
 if command -v openbox >/dev/null; then
   start_x 1366x768 wm
   start_app
@@ -236,7 +242,7 @@ if command -v openbox >/dev/null; then
   scale=1
   click 608 72   # FILE
   click 320 376  # the file name
-  xdotool type --delay 50 ab
+  xdotool type --delay 50 a漢
   before=$(geometry)
   xdotool key F11
   sleep 0.6
@@ -251,16 +257,14 @@ if command -v openbox >/dev/null; then
   sleep 0.6
   [ "$(geometry)" = "$before" ] || fail "Alt+Enter again gives $(geometry), not $before"
   xdotool type --delay 50 c
-  xdotool key Return
   sleep 0.4
-  click 416 72  # 書込
-  for _ in $(seq 20); do
-    [ -e "$work/run/FONTS/ABC.FNT" ] && break
-    sleep 0.1
-  done
-  [ -e "$work/run/FONTS/ABC.FNT" ] ||
-    fail "the name typed around F11 and Alt+Enter was not ABC: $(ls "$work/run/FONTS")"
+  window_shot typed
   stop_app
+  run_headless "click 608 72
+click 320 376
+type a漢c
+screenshot typed.png"
+  same_picture typed 320 376 224 368  # the pointer, and the name's blinking cursor
 else
   echo "full screen: skipped (openbox is not installed)"
 fi
