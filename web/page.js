@@ -285,6 +285,22 @@ document.addEventListener('drop', e => {
 // every later change of a file noted for the next write.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  // One tab at a time: each holds its own copy of the storage and writes all of it back, so a
+  // second one would undo the first one's changes.
+  addRunDependency('tab');
+  if (navigator.locks) {
+    navigator.locks.request('mikeron', {ifAvailable: true}, lock => {
+      if (!lock) {
+        say('mikeron is already open in another tab or window of this browser. ' +
+            'Close it, then reload this page.');
+        return;
+      }
+      removeRunDependency('tab');
+      return new Promise(() => {});  // held while the page lives
+    });
+  } else {
+    removeRunDependency('tab');
+  }
   addRunDependency('data');
   dataFetched.then(buffers => {
     FS.mkdir('/data');

@@ -333,3 +333,22 @@ test('quitting ends the run with the last screen shown and the state kept', asyn
   await assertScreenMatches(want, 'the screen the program ended on');
   assert.ok((await storedState()).equals(ref.cg), 'the state is as it was');
 });
+
+test('a second tab does not start while the first runs, so neither undoes the other', async () => {
+  await open();
+  const second = await browser.newPage();
+  try {
+    await second.goto(base);
+    await second.waitForFunction(() => /already open/.test(document.getElementById('status').textContent),
+                                 {timeout: 20000});
+    assert.equal(await second.evaluate(() => window.mikeron.firstFrame), 0);
+    await page.close();  // the first tab goes: the second may start now
+    page = second;
+    await page.reload();
+    await page.waitForFunction(() => window.mikeron.firstFrame > 0, {timeout: 20000});
+    await settle();
+    assert.deepEqual(await panelNames(), ['MYSET.FNT']);
+  } finally {
+    if (page !== second) await second.close();
+  }
+});
