@@ -286,17 +286,21 @@ document.addEventListener('drop', e => {
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   // One tab at a time: each holds its own copy of the storage and writes all of it back, so a
-  // second one would undo the first one's changes.
+  // second one would undo the first one's changes. A second tab waits, and starts when the
+  // first one closes.
   addRunDependency('tab');
   if (navigator.locks) {
-    navigator.locks.request('mikeron', {ifAvailable: true}, lock => {
-      if (!lock) {
-        say('mikeron is already open in another tab or window of this browser. ' +
-            'Close it, then reload this page.');
-        return;
-      }
+    let granted = false;
+    navigator.locks.request('mikeron', () => {
+      granted = true;
+      say('');
       removeRunDependency('tab');
       return new Promise(() => {});  // held while the page lives
+    });
+    navigator.locks.query().then(state => {
+      if (!granted && state.held.some(l => l.name === 'mikeron'))
+        say('mikeron is already open in another tab or window of this browser; ' +
+            'this page starts when that one closes.');
     });
   } else {
     removeRunDependency('tab');

@@ -334,7 +334,7 @@ test('quitting ends the run with the last screen shown and the state kept', asyn
   assert.ok((await storedState()).equals(ref.cg), 'the state is as it was');
 });
 
-test('a second tab does not start while the first runs, so neither undoes the other', async () => {
+test('a second tab waits while the first runs, so neither undoes the other, then starts', async () => {
   await open();
   const second = await browser.newPage();
   try {
@@ -342,10 +342,10 @@ test('a second tab does not start while the first runs, so neither undoes the ot
     await second.waitForFunction(() => /already open/.test(document.getElementById('status').textContent),
                                  {timeout: 20000});
     assert.equal(await second.evaluate(() => window.mikeron.firstFrame), 0);
-    await page.close();  // the first tab goes: the second may start now
+    await page.close();  // the first tab goes: the second starts now
     page = second;
-    await page.reload();
     await page.waitForFunction(() => window.mikeron.firstFrame > 0, {timeout: 20000});
+    assert.equal(await page.$eval('#status', s => s.textContent), '');
     await settle();
     assert.deepEqual(await panelNames(), ['MYSET.FNT']);
   } finally {
