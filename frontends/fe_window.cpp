@@ -13,6 +13,7 @@
 #include "frontends/fe_window_audio.h"
 #include "frontends/fe_window_fit.h"
 #include "frontends/fe_window_picture.h"
+#include "frontends/fe_window_pointer.h"
 #include "platform/fe.h"
 #include "platform/frame.h"
 #include "platform/gr.h"
@@ -29,7 +30,6 @@ enum {
   // drawing, so once this many polls saw nothing new and the screen is as presented, nothing
   // will change until the host says something.
   IDLE_POLLS = 32,
-  WARP_MS = 100,  // how long motion that predates a warp may still arrive
   // While the program polls without a pause the host is asked for news at most this often:
   // one read of the display connection serves a whole run of polls, and the poll reads it
   // anyway whenever it sleeps.
@@ -45,88 +45,12 @@ static bool Drawn;            // the program has polled, so its first screen is 
 static int HostFd = -1;       // the X display connection, or -1 where SDL must wait
 static int IdlePolls;         // polls in a row that brought nothing new
 static int LastKbPending;     // type-ahead bytes waiting at the last poll
-static int SeenX, SeenY;      // the pointer where this front end last saw or put it
-static bool HostDown[2];      // the host's buttons as reported to the machine
-static bool CursorHidden;     // the host cursor is hidden (over the screen)
 static bool Composing;        // an input method holds text being composed
-static bool CanWarp;          // the host lets a program move its pointer
-// Where the host cannot warp, the pointer runs on relative motion while the program has
-// confined or moved it: the host cursor is held still and hidden, and its motion moves the
-// machine's pointer from where the program put it.
-static struct {
-  bool on;
-  bool confined;  // the program has held the pointer in a range since relative motion began
-  RelativePointer at;
-} Rel;
-
-// After a warp, motion already on its way from the host still shows the old position; it is
-// dropped until the warp's own motion arrives (or a short while has passed).
-static struct {
-  bool on;
-  int wx, wy;
-  uint64_t until;
-} Warp;
-
 [[noreturn]] static void window_exit(int code) {
   machine_save_cg_state();
   fe_window_audio_stop();
   SDL_Quit();
   std::exit(code);
-}
-
-static void show_host_cursor(bool show) {
-  if (CursorHidden != show) return;
-  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-  CursorHidden = !show;
-}
-
-static void host_pointer(int wx, int wy) {
-  if (Rel.on) return;  // relative motion moves it instead
-  ScreenFit f = picture_fit();
-  int px, py;
-  picture_from_window(wx, wy, &px, &py);
-  show_host_cursor(!screen_contains(f, px, py));
-  if (Warp.on) {
-    if (wx == Warp.wx && wy == Warp.wy) {
-      Warp.on = false;
-      return;
-    }
-    if (SDL_GetTicks64() < Warp.until) return;
-    Warp.on = false;
-  }
-  int x, y;
-  screen_from_window(f, px, py, &x, &y);
-  ms_host_move(x, y);
-  SeenX = Ms.x;
-  SeenY = Ms.y;
-}
-
-static bool range_is_whole_screen() {
-  return Ms.x1 == 0 && Ms.y1 == 0 && Ms.x2 == GR_WIDTH - 1 && Ms.y2 == GR_HEIGHT - 1;
-}
-
-static void relative_mode(bool on) {
-  if (Rel.on == on) return;
-  Rel = {on, false, relative_pointer_at(Ms.x, Ms.y)};
-  SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
-}
-
-// Host motion in window coordinates moves the pointer by as many screen pixels as it crossed.
-// Pushed past an edge of the whole screen, it hands the pointer back to the host.
-static void host_relative_motion(int dx, int dy) {
-  int pdx, pdy, x, y;
-  picture_from_window(dx, dy, &pdx, &pdy);
-  bool beyond = relative_move(&Rel.at, picture_fit(), pdx, pdy, Ms.x1, Ms.y1, Ms.x2, Ms.y2, &x, &y);
-  ms_host_move(x, y);
-  SeenX = Ms.x;
-  SeenY = Ms.y;
-  if (beyond && range_is_whole_screen()) relative_mode(false);
-}
-
-static void host_button(int button, bool down) {
-  if (HostDown[button] == down) return;
-  HostDown[button] = down;
-  ms_host_button(button, down);
 }
 
 // Typed text, input methods included, arrives as UTF-8; each character goes into the
@@ -181,13 +105,10 @@ static void host_window_event(const SDL_WindowEvent& e) {
       ForcePresent = true;
       break;
     case SDL_WINDOWEVENT_LEAVE:
-      show_host_cursor(true);
+      pointer_left_window();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      // A button held while the focus went elsewhere never reports its release here.
-      host_button(0, false);
-      host_button(1, false);
-      relative_mode(false);
+      pointer_focus_lost();
       break;
   }
 }
@@ -197,17 +118,11 @@ static void handle_event(const SDL_Event& e) {
     case SDL_QUIT:  // the window closed, or SIGTERM
       window_exit(0);
     case SDL_MOUSEMOTION:
-      if (Rel.on)
-        host_relative_motion(e.motion.xrel, e.motion.yrel);
-      else
-        host_pointer(e.motion.x, e.motion.y);
+      pointer_motion(e.motion);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
-      // A tap may come without motion before it: the press happens where it is.
-      host_pointer(e.button.x, e.button.y);
-      host_button(e.button.button == SDL_BUTTON_LEFT ? 0 : 1, e.type == SDL_MOUSEBUTTONDOWN);
+      pointer_button(e.button);
       break;
     case SDL_TEXTINPUT:
       Composing = false;
@@ -276,44 +191,6 @@ static void wait_events(int timeout_ms) {
   if (any) IdlePolls = 0;
 }
 
-// Where the host cannot warp: the program's move or range starts relative motion; a pick that
-// held the pointer in a range gives it back with the whole screen, where it found it, for the
-// host cursor has been held there all along.
-static void follow_without_warp(bool moved) {
-  bool whole = range_is_whole_screen();
-  if (Rel.on && !whole) Rel.confined = true;
-  if (Rel.on && whole && Rel.confined) {
-    relative_mode(false);
-    return;
-  }
-  if (!moved || SDL_GetKeyboardFocus() != Win) return;
-  relative_mode(true);
-  Rel.at = relative_pointer_at(Ms.x, Ms.y);
-  Rel.confined = Rel.confined || !whole;
-}
-
-// ms_set_pos (and a new range) move the machine's pointer; the host cursor follows.
-static void follow_program_pointer() {
-  bool moved = Ms.x != SeenX || Ms.y != SeenY;
-  SeenX = Ms.x;
-  SeenY = Ms.y;
-  if (!CanWarp) {
-    follow_without_warp(moved);
-    return;
-  }
-  if (!moved) return;
-  if (SDL_GetKeyboardFocus() != Win) return;  // never pull the pointer out of another window
-  // Motion that the host reported before the move is older than the move.
-  SDL_PumpEvents();
-  SDL_FlushEvent(SDL_MOUSEMOTION);
-  ScreenFit f = picture_fit();
-  int px, py, wx, wy;
-  window_from_screen(f, Ms.x, Ms.y, &px, &py);
-  window_from_picture(px, py, &wx, &wy);
-  Warp = {true, wx, wy, SDL_GetTicks64() + WARP_MS};
-  SDL_WarpMouseInWindow(Win, wx, wy);
-}
-
 // Tells the input method where the text cursor is, so that its window opens beside the name
 // being typed.
 static void follow_text_cursor() {
@@ -357,7 +234,7 @@ static int min_wait(int a, int b) {
 }
 
 static void window_poll() {
-  follow_program_pointer();
+  pointer_follow_program();
   uint64_t now = SDL_GetTicks64();
   bool news = pump_events(now);
   int kb = kb_pending();
@@ -481,13 +358,8 @@ int fe_window_start(std::string* err) {
   SDL_VERSION(&wm.version);
   if (SDL_GetWindowWMInfo(Win, &wm) && wm.subsystem == SDL_SYSWM_X11)
     HostFd = ConnectionNumber(wm.info.x11.display);
-  // Wayland lets no program move the pointer. MIKERON_NO_WARP=1 makes any host behave so,
-  // for the tests to drive relative motion on X.
-  const char* no_warp = std::getenv("MIKERON_NO_WARP");
-  CanWarp = (!driver || std::strcmp(driver, "wayland") != 0) && !(no_warp && *no_warp == '1');
+  pointer_start(Win);
   SDL_StartTextInput();
-  SeenX = Ms.x;
-  SeenY = Ms.y;
   LastKbPending = kb_pending();
   Fe = &WindowFrontEnd;
   return 0;
