@@ -48,14 +48,15 @@ function push(type, a, b) {
   if (web.wake) web.wake();
 }
 
-// The screen at the largest whole scale that fits the stage, at least 1.
+// The screen at the largest whole scale of device pixels that fits the stage, at least 1, so
+// that every dot is the same square of real pixels on any display.
 function fit() {
-  const stage = canvas.parentElement;
-  const s = Math.max(1, Math.floor(Math.min(stage.clientWidth / SCREEN_W,
-                                            stage.clientHeight / SCREEN_H)));
-  web.scale = s;
-  canvas.style.width = SCREEN_W * s + 'px';
-  canvas.style.height = SCREEN_H * s + 'px';
+  const stage = canvas.parentElement, dpr = window.devicePixelRatio || 1;
+  const s = Math.max(1, Math.floor(Math.min(stage.clientWidth * dpr / SCREEN_W,
+                                            stage.clientHeight * dpr / SCREEN_H)));
+  web.scale = s / dpr;  // CSS pixels a dot
+  canvas.style.width = SCREEN_W * s / dpr + 'px';
+  canvas.style.height = SCREEN_H * s / dpr + 'px';
 }
 window.addEventListener('resize', fit);
 fit();

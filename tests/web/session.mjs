@@ -199,13 +199,26 @@ async function storedState() {
 
 const session = () => headless(SESSION);
 
+// The canvas's size on the display, in device pixels.
+async function shownSize() {
+  return page.$eval('canvas', c => {
+    const r = c.getBoundingClientRect();
+    return [r.width * devicePixelRatio, r.height * devicePixelRatio, c.width, c.height];
+  });
+}
+
 test('the page holds one canvas of the screen, scaled by a whole number', async () => {
   await open();
   assert.equal(await page.$$eval('canvas', cs => cs.length), 1);
-  const [w, h, cw, ch] = await page.$eval('canvas', c => [c.width, c.height, c.clientWidth, c.clientHeight]);
+  const [sw, sh, w, h] = await shownSize();
   assert.deepEqual([w, h], [W, H]);
-  assert.ok(cw % W === 0 && cw / W === ch / H, `shown at ${cw} x ${ch}`);
-  assert.ok(cw / W >= 2, 'the 1600 x 900 viewport fits scale 2');
+  assert.deepEqual([sw, sh], [2 * W, 2 * H], 'the 1600 x 900 viewport fits scale 2');
+  // A display of 1.5 device pixels a CSS pixel: the stage fits 2 device pixels a dot, where a
+  // whole scale of CSS pixels would give every dot 1.5.
+  await page.setViewport({width: 1200, height: 675, deviceScaleFactor: 1.5});
+  const [fw, fh] = await shownSize();
+  assert.ok(Math.abs(fw - 2 * W) < 0.01 && Math.abs(fh - 2 * H) < 0.01, `shown at ${fw} x ${fh}`);
+  await page.setViewport({width: 1600, height: 900});
   await assertScreenMatches(headless([]), 'the start screen');
 });
 
