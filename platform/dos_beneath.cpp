@@ -39,6 +39,28 @@ static int openat2_beneath(int dirfd, const char* path, int flags, mode_t mode) 
   return -1;
 }
 
+// The drive's directory as its path names it now. A directory deleted and made again, or a
+// file system mounted over it, while the machine runs takes the next name; the path is opened
+// only if no link lies on it, so it can never be turned into a way out. Otherwise the directory
+// held open since the mapping answers, as it does when the path is gone.
+static int drive_root(int drive) {
+  DosDrive& d = DosDrives[drive];
+  struct open_how how {};
+  how.flags = uint64_t(O_PATH | O_DIRECTORY | O_CLOEXEC);
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  long fd = syscall(SYS_openat2, AT_FDCWD, d.host.c_str(), &how, sizeof how);
+  if (fd < 0) return d.root;
+  struct stat now, held;
+  if (fstat(int(fd), &now) == 0 && fstat(d.root, &held) == 0 &&
+      (now.st_dev != held.st_dev || now.st_ino != held.st_ino)) {
+    close(d.root);
+    d.root = int(fd);
+  } else {
+    close(int(fd));
+  }
+  return d.root;
+}
+
 bool dos_beneath_available(int dirfd) {
   int fd = openat2_beneath(dirfd, ".", O_PATH | O_DIRECTORY, 0);
   if (fd >= 0) close(fd);
@@ -106,7 +128,10 @@ int dos_open_entry(const DosHostDir& dir, const std::string& upper, int flags, s
 
 int dos_host_dir(int drive, const std::vector<std::string>& parts, DosHostDir* dir) {
   if (drive < 0 || drive >= 26 || !DosDrives[drive].mapped) return -1;
-  dir->take(DosDrives[drive].root, false);
+  // A copy of its own, so that a root opened again meanwhile never pulls it away.
+  int root = fcntl(drive_root(drive), F_DUPFD_CLOEXEC, 0);
+  if (root < 0) return -1;
+  dir->take(root, true);
   dir->drive = drive;
   dir->rel.clear();
   std::string name;

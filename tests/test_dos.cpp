@@ -468,6 +468,31 @@ TEST_F(DosTest, CreateWriteReadRenameDelete) {
   EXPECT_EQ(dos_delete("A:\\RENAMED.FNT"), -1);
 }
 
+// The drive is its directory's path: a directory made again under that path while the machine
+// runs takes the next file, and a link put in its place never leads a file out of the drive.
+TEST_F(DosTest, ADriveDirectoryMadeAgainTakesTheNextFile) {
+  auto save = [](const char* path) {
+    int h = dos_create(path);
+    if (h < 0) return -1;
+    return dos_write(h, "new", 3) == 3 && dos_close(h) == 0 ? 0 : -1;
+  };
+  file("OLD.FNT", "old");
+  ASSERT_EQ(rename(root.c_str(), (outside + "/was").c_str()), 0);
+  dir("");
+  ASSERT_EQ(save("A:\\MYSET.FNT"), 0);
+  EXPECT_EQ(read_file(root + "/MYSET.FNT"), "new");
+  EXPECT_EQ(host_names(outside + "/was"), Strings({"OLD.FNT"}));
+  EXPECT_EQ(read_all("A:\\OLD.FNT"), "<fail>");
+
+  // A link in the directory's place: the drive stays where it was, and nothing goes out.
+  ASSERT_EQ(rename(root.c_str(), (outside + "/again").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/was").c_str(), root.c_str()), 0);
+  ASSERT_EQ(save("A:\\LINKED.FNT"), 0);
+  EXPECT_EQ(host_names(outside + "/was"), Strings({"OLD.FNT"}));
+  EXPECT_EQ(host_names(outside + "/again"), Strings({"LINKED.FNT", "MYSET.FNT"}));
+  ASSERT_EQ(unlink(root.c_str()), 0);
+}
+
 TEST_F(DosTest, DirectoriesAreNotFiles) {
   dir("fonts");
   dir("pack.fnt");
