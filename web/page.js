@@ -22,6 +22,7 @@ const picker = document.getElementById('picker');
 const shown = window.mikeron = {
   firstFrame: 0,        // ms after the navigation began
   ended: null,
+  bells: 0,
   waiting: false,       // the program sleeps until the page has news
   pending: () => web.events.length,
 };
@@ -169,6 +170,7 @@ holdKeys();
 // The bell: a 2 kHz square wave of 100 ms.
 let audio = null;
 web.bell = function () {
+  shown.bells++;
   try {
     if (!audio) audio = new AudioContext();
     if (audio.state === 'suspended') audio.resume();

@@ -63,13 +63,14 @@ function headless(steps, {files = {}, cgState = null} = {}) {
     fs.writeFileSync(path.join(dir, 'cg-state'), cgState);
     args.push('--cg-state', path.join(dir, 'cg-state'));
   }
-  execFileSync(MIKERON, args, {cwd: dir, stdio: ['ignore', 'pipe', 'inherit']});
+  const out = execFileSync(MIKERON, args, {cwd: dir, stdio: ['ignore', 'pipe', 'inherit']}).toString();
   const state = fs.readFileSync(path.join(dir, 'state.txt'), 'utf8');
   const [, px, py] = state.match(/^pointer: (\d+) (\d+)/m);
   return {
     shot: readPng(fs.readFileSync(path.join(dir, 'shot.png'))),
     pointer: [Number(px), Number(py)],
     cg: fs.readFileSync(path.join(dir, 'user.cg')),
+    beeps: out.split('\n').filter(l => l === 'beep').length,
     file: name => fs.readFileSync(path.join(drive, name)),
   };
 }
@@ -350,6 +351,8 @@ test('quitting ends the run with the last screen shown and the state kept', asyn
 test('a second tab waits while the first runs, so neither undoes the other, then starts', async () => {
   await open();
   const second = await browser.newPage();
+  await second.setViewport({width: 1600, height: 900});
+  second.on('dialog', d => d.accept());
   try {
     await second.goto(base);
     await second.waitForFunction(() => /already open/.test(document.getElementById('status').textContent),
@@ -364,4 +367,18 @@ test('a second tab waits while the first runs, so neither undoes the other, then
   } finally {
     if (page !== second) await second.close();
   }
+});
+
+test('the bell rings in the page where the machine rings it', async () => {
+  const ref = session();
+  // A dot registered and not saved, 終了: the question; a key that is no answer rings the bell.
+  const steps = [editCell(2, 2), button(6), place(0x22), button(4), button(6), button(9), button(9),
+                 {type: 'x'}];
+  const want = headless(steps, {cgState: ref.cg, files: {'MYSET.FNT': ref.file('MYSET.FNT')}});
+  assert.equal(want.beeps, 1);
+  await open();
+  const before = await page.evaluate(() => window.mikeron.bells);
+  await act(steps);
+  await assertScreenMatches(want, 'the question after the bell');
+  assert.equal(await page.evaluate(() => window.mikeron.bells) - before, want.beeps);
 });
