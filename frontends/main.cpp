@@ -11,18 +11,11 @@
 #include "frontends/window_module.h"
 #include "platform/cg.h"
 #include "platform/machine.h"
+#include "platform/xdg_dirs.h"
 
 static std::string default_cg_state_path() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  std::string dir;
-  if (state && *state) {
-    dir = state;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) return std::string();
-    dir = std::string(home) + "/.local/state";
-  }
-  return dir + "/mikeron/cg-state";
+  std::string dir = xdg_dir("XDG_STATE_HOME", ".local/state");
+  return dir.empty() ? dir : dir + "/mikeron/cg-state";
 }
 
 int main(int argc, char** argv) {

@@ -19,8 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gaiji/atomic_file.h"
 #include "platform/cg.h"
 #include "platform/cg_tables.h"
+#include "platform/xdg_dirs.h"
 
 enum : uint32_t {
   CACHE_MAGIC = 0x4743524Du,  // "MRCG"
@@ -31,17 +33,8 @@ enum : uint32_t {
 };
 
 std::string cg_rom_cache_path() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  std::string dir;
-  // A relative $XDG_CACHE_HOME is not a cache directory; the default is used instead.
-  if (cache && cache[0] == '/') {
-    dir = cache;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) return std::string();
-    dir = std::string(home) + "/.cache";
-  }
-  return dir + "/mikeron/cg-rom";
+  std::string dir = xdg_dir("XDG_CACHE_HOME", ".cache");
+  return dir.empty() ? dir : dir + "/mikeron/cg-rom";
 }
 
 static void add_identity(std::string* key, const char* what, const struct stat& st) {
@@ -112,25 +105,21 @@ static void make_dirs(const std::string& path) {
     mkdir(path.substr(0, slash).c_str(), 0700);
 }
 
-// Writes the tables to a temporary file beside the cache and renames it into place, so that
-// a reader sees the old file or the new one, never half of one. A cache that cannot be
-// written costs only the next start's build.
+// Writes the tables whole through the atomic writer, so that a reader sees the old file or
+// the new one, never half of one, and a write cut short by a kill is cleared at the next. A
+// cache that cannot be written costs only the next start's build.
 static void cache_save(const std::string& path, const std::string& key) {
   make_dirs(path);
-  std::string temp = path + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return;
+  remove_stale_temporaries(path.c_str());
   uint32_t header[HEADER_WORDS] = {CACHE_MAGIC, CACHE_FORMAT, uint32_t(key.size()), PAYLOAD_BYTES,
                                    checksum(key)};
-  struct iovec io[] = {{header, sizeof header},
-                       {const_cast<char*>(key.data()), key.size()},
-                       {CgFull, sizeof CgFull},
-                       {CgHalf, sizeof CgHalf},
-                       {CgAnk, sizeof CgAnk}};
-  size_t want = sizeof header + key.size() + PAYLOAD_BYTES;
-  bool ok = writev(fd, io, 5) == ssize_t(want);
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp.c_str(), path.c_str()) != 0) unlink(temp.c_str());
+  std::string file(reinterpret_cast<const char*>(header), sizeof header);
+  file += key;
+  file.append(reinterpret_cast<const char*>(CgFull), sizeof CgFull);
+  file.append(reinterpret_cast<const char*>(CgHalf), sizeof CgHalf);
+  file.append(reinterpret_cast<const char*>(CgAnk), sizeof CgAnk);
+  std::string err;
+  write_file_atomic(path.c_str(), file.data(), file.size(), &err);
 }
 
 int cg_rom_from_fonts_cached(const std::string& cache, std::string* err) {
