@@ -49,14 +49,16 @@ inline bool screen_contains(const ScreenFit& f, int wx, int wy) {
 }
 
 // The screen pixel that picture pixel d (0 to len - 1) of an axis shows, n screen pixels
-// being spread over len: nearest pixels, each repeated as evenly as len allows.
+// being spread over len: the nearest one to the picture pixel's middle, so that each is
+// repeated as evenly as len allows.
 inline int screen_pixel_of(int d, int n, int len) {
-  return std::min(int(int64_t(d) * n / len), n - 1);
+  return std::min(int((2 * int64_t(d) + 1) * n / (2 * int64_t(len))), n - 1);
 }
 
 // The first picture pixel that shows screen pixel i or a later one.
 inline int first_picture_pixel(int i, int n, int len) {
-  return int((int64_t(i) * len + n - 1) / n);
+  int64_t num = 2 * int64_t(i) * len - n;  // (2d + 1) n >= 2 i len
+  return num <= 0 ? 0 : int((num + 2 * int64_t(n) - 1) / (2 * int64_t(n)));
 }
 
 // The screen line that picture line d shows; the window draws its lines by this.

@@ -207,3 +207,17 @@ TEST(WindowFit, RelativeMotionAddsUpAndKeepsToTheRange) {
   relative_move(&p, tall, 0, 6, 0, 0, 639, 399, &x, &y);
   EXPECT_EQ(y, 5);
 }
+
+TEST(WindowFit, FirstPicturePixelIsWhereEachScreenPixelBegins) {
+  for (int len : {160, 400, 480, 640, 800, 960, 1200, 1280, 1366, 2400}) {
+    for (int n : {400, 640}) {
+      int d = 0;
+      for (int i = 0; i <= n; i++) {
+        while (d < len && screen_pixel_of(d, n, len) < i) d++;
+        // d is now the first picture pixel that shows i or later (len where none does).
+        int first = first_picture_pixel(i, n, len);
+        ASSERT_EQ(std::min(first, len), d) << n << " over " << len << ", pixel " << i;
+      }
+    }
+  }
+}

@@ -96,24 +96,31 @@ window_shot() {
   [ -n "$have_shot" ] || return 0
   xwd -id "$win" -silent >"$work/$1.xwd" || fail "xwd could not read the window"
 }
-# The window's picture NAME, scaled back, is the headless screenshot pixel for pixel, but for
-# 12 x 17 pixels at each X Y given: the pointer (which the headless screenshot leaves out) and
-# any blinking cell (whose phase in the window is the clock's), painted over in both.
+# The window's picture NAME is the headless screenshot, made as large by nearest pixels, pixel
+# for pixel, but for 12 x 17 screen pixels at each X Y given: the pointer (which the headless
+# screenshot leaves out) and any blinking cell (whose phase in the window is the clock's),
+# painted over in both.
 same_picture() {
   [ -n "$have_shot" ] || return 0
-  local name=$1 mask=()
+  local name=$1 mask=() size w h
   shift
+  convert "xwd:$work/$name.xwd" "PNG24:$work/$name.window.png" ||
+    fail "convert could not read the window's picture $name"
+  size=$(identify -format '%wx%h' "$work/$name.window.png")
+  w=${size%x*} h=${size#*x}
   while [ $# -ge 2 ]; do
-    mask+=(-fill black -draw "rectangle $1,$2 $(($1 + 11)),$(($2 + 16))")
+    mask+=(-fill black -draw "rectangle $(($1 * w / 640)),$(($2 * h / 400)) \
+$((($1 + 12) * w / 640 - 1)),$((($2 + 17) * h / 400 - 1))")
     shift 2
   done
-  convert "xwd:$work/$name.xwd" -sample 640x400\! "${mask[@]}" "PNG24:$work/$name.window.png" &&
-    convert "$work/headless/$name.png" "${mask[@]}" "PNG24:$work/$name.headless.png" ||
-    fail "convert could not read the screenshots of $name"
+  convert "$work/$name.window.png" "${mask[@]}" "PNG24:$work/$name.window.png" &&
+    convert "$work/headless/$name.png" -sample "$size!" "${mask[@]}" \
+      "PNG24:$work/$name.headless.png" || fail "convert could not mask the pictures of $name"
   local diff
   diff=$(compare -metric AE "$work/$name.window.png" "$work/$name.headless.png" null: 2>&1)
   [ "$diff" = 0 ] || fail "$name: the window shows $diff pixels unlike the headless screenshot"
 }
+
 # Runs the script on the headless machine, as the window ran, in $work/headless.
 run_headless() {
   rm -rf "$work/headless" && mkdir -p "$work/headless/FONTS"
@@ -223,15 +230,27 @@ start_app
 [ "$(geometry)" = 640x400 ] || fail "a 1366 x 768 screen opens $(geometry), not 640 x 400"
 stop_app
 
+# Each size shows the main screen as the headless machine does: at scale 3 every dot three
+# pixels, at 4:3 the lines repeated evenly (and scaled back by nearest pixels).
+run_headless "move 639 399
+screenshot start.png"
 start_x 2000x1300
 start_app --scale 3
 [ "$(geometry)" = 1920x1200 ] || fail "--scale 3 opens $(geometry), not 1920 x 1200"
+xdotool mousemove --window "$win" $((639 * 3 + 1)) $((399 * 3 + 1))
+sleep 0.6
+window_shot start
 stop_app
+same_picture start 639 399
 
 start_x 1400x1000
 start_app --aspect 4:3
 [ "$(geometry)" = 1280x960 ] || fail "--aspect 4:3 opens $(geometry), not 1280 x 960"
+xdotool mousemove --window "$win" 1279 959
+sleep 0.6
+window_shot start
 stop_app
+same_picture start 639 399
 
 # --- Full screen, which a window manager grants; the keys never reach the program: typed in
 # the middle of a file name, they leave it whole. The name has a kanji, typed as text. ---
