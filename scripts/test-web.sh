@@ -10,7 +10,8 @@ skip() {
   echo "web session: SKIPPED: $1"
   exit 0
 }
-[ -x /usr/bin/chromium ] || skip "chromium is not installed (scripts/install-deps.sh installs it)"
+chromium="${CHROMIUM:-/usr/bin/chromium}"
+[ -x "$chromium" ] || skip "chromium is not installed (scripts/install-deps.sh installs it)"
 for tool in node npm em++; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
 done
@@ -22,6 +23,6 @@ if [ ! -f tests/web/node_modules/.package-lock.json ] ||
   [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 fi
-echo "web session: chromium $(/usr/bin/chromium --version 2>/dev/null | awk '{print $2}')"
-MIKERON_BIN="$PWD/build/mikeron" MIKERON_SITE="$PWD/build-web/site" \
+echo "web session: chromium $("$chromium" --version 2>/dev/null | awk '{print $2}')"
+CHROMIUM="$chromium" MIKERON_BIN="$PWD/build/mikeron" MIKERON_SITE="$PWD/build-web/site" \
   node --test --test-reporter=spec tests/web/session.mjs
