@@ -46,6 +46,7 @@ EM_JS(int, web_next_event, (int* out), {
 EM_JS(void, web_present, (const uint8_t* rgba),
       { Module.web.present(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4)); });
 EM_JS(void, web_want_lock, (int on), { Module.web.wantLock(on); });
+EM_JS(void, web_pointer_moved, (), { Module.web.pointerMoved(); });
 EM_JS(void, web_bell, (), { Module.web.bell(); });
 // Writes drive A: and the state to the browser's storage if they changed, then sleeps until the
 // page has news or timeout_ms have passed (-1: no timeout; 0: only hands the browser its turn).
@@ -60,6 +61,7 @@ static double LastCompose, LastYield;  // ms
 static int IdlePolls;                  // polls in a row that brought nothing new
 static int LastKbPending;
 static bool HostDown[2];
+static int SeenX, SeenY;  // the pointer where the page last put it, or the program
 
 static void host_button(int button, bool down) {
   if (HostDown[button] == down) return;
@@ -99,12 +101,19 @@ static bool take_events() {
         break;
     }
   }
+  SeenX = Ms.x;
+  SeenY = Ms.y;
   return any;
 }
 
-// While the program keeps the pointer in part of the screen, the page cannot put the host's
-// pointer where the machine's is: the page locks the host pointer and sends its motion only.
+// The page cannot put the host's pointer where the program puts the machine's. After the program
+// moved it, the page sends the host's motion only, so that the pointer goes on from where the
+// program put it (a click without motion lands there); while the program keeps the pointer in
+// part of the screen, the page locks the host pointer to the same end.
 static void follow_program_pointer() {
+  if (Ms.x != SeenX || Ms.y != SeenY) web_pointer_moved();
+  SeenX = Ms.x;
+  SeenY = Ms.y;
   static int locked = -1;
   int confined = Ms.x1 != 0 || Ms.y1 != 0 || Ms.x2 != GR_WIDTH - 1 || Ms.y2 != GR_HEIGHT - 1;
   if (confined == locked) return;
@@ -167,6 +176,8 @@ static const FrontEnd WebFrontEnd = {web_poll, web_exit, web_bell};
 
 void fe_web_start() {
   LastKbPending = kb_pending();
+  SeenX = Ms.x;
+  SeenY = Ms.y;
   Fe = &WebFrontEnd;
   LastYield = emscripten_get_now();
   compose(LastYield);

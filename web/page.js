@@ -70,8 +70,9 @@ web.present = function (pixels) {
 };
 
 // Pointer: absolute while the host pointer may be where the machine's is; only motion while it
-// is locked (the program keeps the pointer in part of the screen).
-let shiftX = 0, shiftY = 0;
+// is locked (the program keeps the pointer in part of the screen) and after the program moved
+// the pointer, until the host pointer leaves the canvas.
+let shiftX = 0, shiftY = 0, relative = false, inside = false;
 function pointerAt(e) {
   const r = canvas.getBoundingClientRect();
   const x = Math.floor((e.clientX - r.left) * SCREEN_W / r.width);
@@ -90,8 +91,14 @@ web.wantLock = function (on) {
   if (on && !locked()) requestLock();
   if (!on && locked()) document.exitPointerLock();
 };
+// A host pointer that comes onto the canvas after the program moved the machine's takes it
+// where it comes in.
+web.pointerMoved = function () { relative = inside; };
+function absolute() { return !locked() && !relative; }
+canvas.addEventListener('pointerenter', () => { inside = true; });
+canvas.addEventListener('pointerleave', () => { inside = relative = false; });
 canvas.addEventListener('pointermove', e => {
-  if (!locked()) return pointerAt(e);
+  if (absolute()) return pointerAt(e);
   shiftX += e.movementX / web.scale;
   shiftY += e.movementY / web.scale;
   const dx = Math.trunc(shiftX), dy = Math.trunc(shiftY);
@@ -107,16 +114,14 @@ canvas.addEventListener('pointerdown', e => {
   if (web.lockWanted && !locked()) requestLock();
   const b = button(e);
   if (b < 0) return;
-  if (!locked()) {
-    canvas.setPointerCapture(e.pointerId);  // the release comes here even off the canvas
-    pointerAt(e);  // a tap may come without motion before it
-  }
+  if (!locked()) canvas.setPointerCapture(e.pointerId);  // the release comes here even off it
+  if (absolute() || e.pointerType === 'touch') pointerAt(e);  // a tap comes without motion
   push(EV_BUTTON, b, 1);
 });
 canvas.addEventListener('pointerup', e => {
   const b = button(e);
   if (b < 0) return;
-  if (!locked()) pointerAt(e);
+  if (absolute() || e.pointerType === 'touch') pointerAt(e);
   push(EV_BUTTON, b, 0);
 });
 canvas.addEventListener('pointercancel', () => { push(EV_BUTTON, 0, 0); push(EV_BUTTON, 1, 0); });

@@ -382,3 +382,18 @@ test('the bell rings in the page where the machine rings it', async () => {
   await assertScreenMatches(want, 'the question after the bell');
   assert.equal(await page.evaluate(() => window.mikeron.bells) - before, want.beeps);
 });
+
+test('a click without motion lands where the program put the pointer', async () => {
+  const ref = session();
+  // A dot registered and not saved, 終了: the question, with the pointer put on its "y".
+  const steps = [editCell(2, 2), button(6), place(0x22), button(4), button(6), button(9), button(9)];
+  const want = headless([...steps, {click: [452, 392]}],
+                        {cgState: ref.cg, files: {'MYSET.FNT': ref.file('MYSET.FNT')}});
+  await open();
+  await act(steps);
+  await page.mouse.down();  // where the host's pointer is: on 終了
+  await page.mouse.up();
+  await page.waitForFunction(() => window.mikeron.ended, {timeout: 20000});
+  assert.deepEqual(await page.evaluate(() => window.mikeron.ended), {code: 0}, 'the answer was "y"');
+  await assertScreenMatches(want, 'the screen the program ended on');
+});
