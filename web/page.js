@@ -224,6 +224,17 @@ web.end = async function (code, message) {
   await new Promise(() => {});  // an ended run never resumes
 };
 
+// A host name from the bytes at ptr, one character a byte; its Shift-JIS shown as Unicode.
+function bytesToName(heap, ptr) {
+  let s = '';
+  for (let c; (c = heap[ptr++]);) s += String.fromCharCode(c);
+  return s;
+}
+const shiftJis = new TextDecoder('shift_jis');
+function shownName(name) {
+  return shiftJis.decode(Uint8Array.from(name, c => c.charCodeAt(0)));
+}
+
 // The file panel.
 let urls = [];
 function showFiles() {
@@ -239,19 +250,19 @@ function showFiles() {
     const bytes = FS.readFile(path);
     const li = document.createElement('li');
     const a = document.createElement('a');
-    a.download = name;
+    a.download = shownName(name);
     a.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
     urls.push(a.href);
-    a.textContent = name;
+    a.textContent = a.download;
     const size = document.createElement('span');
     size.className = 'size';
     size.textContent = bytes.length + ' B';
     const del = document.createElement('button');
     del.textContent = 'Delete';
-    del.title = 'Delete ' + name + ' from A:';
+    del.title = 'Delete ' + a.download + ' from A:';
     del.addEventListener('click', () => {
-      if (!window.confirm('Delete ' + name + ' from A:?')) return;
-      try { FS.unlink(path); } catch (e) { say('Cannot delete ' + name); }
+      if (!window.confirm('Delete ' + a.download + ' from A:?')) return;
+      try { FS.unlink(path); } catch (e) { say('Cannot delete ' + a.download); }
       sync();
     });
     li.append(a, size, del);
@@ -293,6 +304,17 @@ document.addEventListener('drop', e => {
 // every later change of a file noted for the next write.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  // Host names are the machine's own bytes (Shift-JIS for a kanji name), not UTF-8: between the
+  // C library and the file system each byte stands for itself, so that no two names become one.
+  SYSCALLS.getStr = ptr => bytesToName(HEAPU8, ptr);
+  stringToUTF8 = (str, ptr, room) => {
+    const n = Math.min(str.length, room - 1);
+    for (let i = 0; i < n; i++) HEAPU8[ptr + i] = str.charCodeAt(i) & 0xff;
+    HEAPU8[ptr + n] = 0;
+    return n;
+  };
+  lengthBytesUTF8 = str => str.length;
+
   // One tab at a time: each holds its own copy of the storage and writes all of it back, so a
   // second one would undo the first one's changes. A second tab waits, and starts when the
   // first one closes.

@@ -72,6 +72,9 @@ function headless(steps, {files = {}, cgState = null} = {}) {
     cg: fs.readFileSync(path.join(dir, 'user.cg')),
     beeps: out.split('\n').filter(l => l === 'beep').length,
     file: name => fs.readFileSync(path.join(drive, name)),
+    // Every file of A:, by its name as the machine writes it (Shift-JIS) shown in Unicode.
+    files: () => Object.fromEntries(fs.readdirSync(drive, {encoding: 'buffer'}).map(n =>
+      [new TextDecoder('shift_jis').decode(n), fs.readFileSync(Buffer.concat([Buffer.from(drive + '/'), n]))])),
   };
 }
 
@@ -396,4 +399,22 @@ test('a click without motion lands where the program put the pointer', async () 
   await page.waitForFunction(() => window.mikeron.ended, {timeout: 20000});
   assert.deepEqual(await page.evaluate(() => window.mikeron.ended), {code: 0}, 'the answer was "y"');
   await assertScreenMatches(want, 'the screen the program ended on');
+});
+
+test('files named in kanji keep their names, each its own', async () => {
+  const ref = session();
+  const save = name => [button(9), {click: [320, 376]}, {type: name}, {key: 'Enter'}, button(6),
+                        button(8)];  // FILE, the name, 書込, 戻る
+  // The name editor keeps the current name: the second save is 漢字漢.
+  const steps = [...save('漢字'), ...save('漢'), button(9)];
+  await open();
+  // The earlier tests registered more: the headless machine starts from the page's own state.
+  const want = headless(steps, {cgState: await storedState(), files: {'MYSET.FNT': ref.file('MYSET.FNT')}});
+  await act(steps);
+  await assertScreenMatches(want, 'the FILE screen listing both');
+  const files = want.files();
+  assert.deepEqual(Object.keys(files).sort(), ['MYSET.FNT', '漢字.FNT', '漢字漢.FNT']);
+  assert.deepEqual((await panelNames()).sort(), Object.keys(files).sort());
+  for (const [name, bytes] of Object.entries(files))
+    assert.ok((await panelFile(name)).equals(bytes), name);
 });
