@@ -270,20 +270,48 @@ function showFiles() {
   }
 }
 
-// A DOS name: at most 8 characters, a dot and at most 3, of the characters DOS allows.
-const DOS_CHAR = "[A-Z0-9!#$%&'()\\-@^_`{}~]";
-const DOS_NAME = new RegExp('^' + DOS_CHAR + '{1,8}(\\.' + DOS_CHAR + '{1,3})?$');
+// A file's name as the machine would write it: Shift-JIS bytes (one character a byte in the
+// string), ASCII letters in upper case; null when it is no 8.3 DOS name (at most 8 bytes, a dot
+// and at most 3, of the characters DOS allows).
+let sjisOf = null;  // Unicode character to its Shift-JIS bytes, made at the first use
+function dosName(name) {
+  if (!sjisOf) {
+    sjisOf = new Map();
+    const decode = new TextDecoder('shift_jis', {fatal: true});
+    for (let lead = 0x81; lead <= 0xFC; lead++) {
+      if (lead > 0x9F && lead < 0xE0) continue;
+      for (let trail = 0x40; trail <= 0xFC; trail++) {
+        if (trail === 0x7F) continue;
+        let ch;
+        try { ch = decode.decode(new Uint8Array([lead, trail])); } catch (e) { continue; }
+        if (!sjisOf.has(ch)) sjisOf.set(ch, String.fromCharCode(lead, trail));
+      }
+    }
+  }
+  const parts = [''];
+  for (const ch of name.toUpperCase()) {
+    const c = ch.codePointAt(0);
+    if (ch === '.') parts.push('');
+    else if (c < 0x80 && /[A-Z0-9!#$%&'()\-@^_`{}~]/.test(ch)) parts[parts.length - 1] += ch;
+    else if (c >= 0xFF61 && c <= 0xFF9F) parts[parts.length - 1] += String.fromCharCode(c - 0xFF61 + 0xA1);
+    else if (sjisOf.has(ch)) parts[parts.length - 1] += sjisOf.get(ch);
+    else return null;
+  }
+  if (parts.length > 2 || parts[0].length < 1 || parts[0].length > 8) return null;
+  if (parts.length === 2 && (parts[1].length < 1 || parts[1].length > 3)) return null;
+  return parts.join('.');
+}
 async function addFiles(files) {
   const refused = [];
   for (const f of files) {
-    const name = f.name.toUpperCase();
-    if (!DOS_NAME.test(name)) {
+    const name = dosName(f.name);
+    if (name === null) {
       refused.push(f.name);
       continue;
     }
     FS.writeFile(DRIVE + '/' + name, new Uint8Array(await f.arrayBuffer()));
   }
-  say(refused.length ? 'Not a DOS file name (8 characters, a dot, 3): ' + refused.join(', ') : '');
+  say(refused.length ? 'Not a DOS file name (8 bytes, a dot, 3): ' + refused.join(', ') : '');
   await sync();
 }
 picker.addEventListener('change', () => {

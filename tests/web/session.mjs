@@ -55,7 +55,9 @@ function tempDir() {
 function headless(steps, {files = {}, cgState = null} = {}) {
   const dir = tempDir(), drive = path.join(dir, 'A');
   fs.mkdirSync(drive);
-  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(drive, name), bytes);
+  // A name is the machine's bytes, one character a byte (Shift-JIS for kanji).
+  for (const [name, bytes] of Object.entries(files))
+    fs.writeFileSync(Buffer.concat([Buffer.from(drive + '/'), Buffer.from(name, 'latin1')]), bytes);
   fs.writeFileSync(path.join(dir, 'script'),
                    scriptOf(steps) + 'screenshot shot.png\nstate state.txt\ncg user.cg\n');
   const args = ['--headless', 'script', '--drive', 'A=' + drive];
@@ -251,29 +253,34 @@ test('the file panel puts files into A: under their DOS names, refuses others, a
   const ref = session();
   const older = Buffer.alloc(68, 0x55);
   older[0] = 0x76, older[1] = 0x22, older[34] = 0x76, older[35] = 0x23;
+  const gaiji = Buffer.from(older.subarray(0, 34));
   const src = tempDir();
   fs.writeFileSync(path.join(src, 'older.fnt'), older);
+  fs.writeFileSync(path.join(src, '外字.fnt'), gaiji);
   fs.writeFileSync(path.join(src, 'much-too-long.fnt'), older);
   await open();
   const picker = await page.$('input[type=file]');
-  await picker.uploadFile(path.join(src, 'older.fnt'), path.join(src, 'much-too-long.fnt'));
-  await page.waitForFunction(() => document.querySelectorAll('a[download]').length === 2);
-  assert.deepEqual(await panelNames(), ['MYSET.FNT', 'OLDER.FNT']);
+  await picker.uploadFile(...['older.fnt', '外字.fnt', 'much-too-long.fnt'].map(n => path.join(src, n)));
+  await page.waitForFunction(() => document.querySelectorAll('a[download]').length === 3);
+  assert.deepEqual(await panelNames(), ['MYSET.FNT', 'OLDER.FNT', '外字.FNT']);
   assert.ok((await panelFile('OLDER.FNT')).equals(older));
+  assert.ok((await panelFile('外字.FNT')).equals(gaiji));
   assert.match(await page.$eval('#status', s => s.textContent), /Not a DOS file name.*much-too-long\.fnt/);
 
-  // The program finds the file where it was put.
+  // The program finds the files where they were put, the kanji name in Shift-JIS.
   await act(FILES);
-  await assertScreenMatches(
-      headless(FILES, {cgState: ref.cg, files: {'MYSET.FNT': ref.file('MYSET.FNT'), 'OLDER.FNT': older}}),
-      'the FILE screen with the opened file');
+  const files = {'MYSET.FNT': ref.file('MYSET.FNT'), 'OLDER.FNT': older, '\x8A\x4F\x8E\x9A.FNT': gaiji};
+  await assertScreenMatches(headless(FILES, {cgState: ref.cg, files}), 'the FILE screen with the opened files');
 
-  await page.evaluate(() => [...document.querySelectorAll('#files li')]
-                                .find(li => li.textContent.startsWith('OLDER.FNT'))
-                                .querySelector('button').click());
-  await page.waitForFunction(() => document.querySelectorAll('a[download]').length === 1);
+  for (const name of ['OLDER.FNT', '外字.FNT']) {
+    const left = (await panelNames()).length - 1;
+    await page.evaluate(name => [...document.querySelectorAll('#files li')]
+                                    .find(li => li.querySelector('a').download === name)
+                                    .querySelector('button').click(), name);
+    await page.waitForFunction(n => document.querySelectorAll('a[download]').length === n, {}, left);
+  }
   await open();
-  assert.deepEqual(await panelNames(), ['MYSET.FNT'], 'the deletion is kept across a reload');
+  assert.deepEqual(await panelNames(), ['MYSET.FNT'], 'the deletions are kept across a reload');
 });
 
 test('keys reach the program after an idle page let the field go, and so does a composition', async () => {
