@@ -1,26 +1,17 @@
 // Figures of the page in headless chromium, printed one a line: page load to the first frame
 // (median of fresh visits), main-thread time of an idle tab over 10 s, and the site's size.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import {serveSite} from './site_server.mjs';
 
 const SITE = process.env.MIKERON_SITE;
 const RUNS = Number(process.argv[2] || 9);
 const IDLE_MS = 10000;
 
-const MIME = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-              '.wasm': 'application/wasm'};
-const server = http.createServer((req, res) => {
-  const name = new URL(req.url, 'http://x').pathname.replace(/^\/$/, '/index.html');
-  const file = path.join(SITE, path.normalize(name));
-  if (!file.startsWith(SITE) || !fs.existsSync(file)) return res.writeHead(404).end();
-  res.writeHead(200, {'Content-Type': MIME[path.extname(file)] || 'application/octet-stream'});
-  res.end(fs.readFileSync(file));
-});
-await new Promise(r => server.listen(0, '127.0.0.1', r));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const server = await serveSite(SITE);
+const base = server.base;
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mikeron-bench-web-'));
 const args = [`--user-data-dir=${profile}`];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');

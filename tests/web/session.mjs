@@ -5,12 +5,12 @@ import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import puppeteer from 'puppeteer-core';
 import {readPng} from './png.mjs';
+import {serveSite} from './site_server.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const SITE = process.env.MIKERON_SITE || path.join(ROOT, 'build-web/site');
@@ -80,23 +80,11 @@ function headless(steps, {files = {}, cgState = null} = {}) {
   };
 }
 
-const MIME = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-              '.wasm': 'application/wasm'};
 let server, base, browser, page;
 
 before(async () => {
-  server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
-    const file = path.join(SITE, path.normalize(name));
-    if (!file.startsWith(SITE) || !fs.existsSync(file)) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, {'Content-Type': MIME[path.extname(file)] || 'application/octet-stream'});
-    res.end(fs.readFileSync(file));
-  });
-  await new Promise(r => server.listen(0, '127.0.0.1', r));  // a free port
-  base = `http://127.0.0.1:${server.address().port}/`;
+  server = await serveSite(SITE);
+  base = server.base;
   const args = [`--user-data-dir=${path.join(tmp, 'profile')}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args});
