@@ -38,14 +38,8 @@ export HOME=$work/home XDG_CACHE_HOME=$work/cache XDG_STATE_HOME=$work/state
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 mkdir -p "$HOME" "$work/drive"
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
-export DISPLAY=:$(cat "$work/display")
+. "$root/scripts/xvfb.sh"
+xvfb_start 1920x1080 "$work" || exit 2
 
 "$build/pcf_to_bdf" /usr/share/fonts/X11/misc/shnmk16.pcf.gz "$work/shnmk16.bdf"
 

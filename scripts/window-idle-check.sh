@@ -30,23 +30,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The X server picks a free display number itself and tells it on descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-  echo "Xvfb did not start" >&2
-  cat "$work/xvfb.log" >&2
-  exit 2
-fi
-display=$(cat "$work/display")
+. "$(dirname "$0")/xvfb.sh"
+xvfb_start 1280x1024 "$work" || exit 2
 
 # The user's own character-generator state is not touched: the state lives in the temporary
 # directory, and so does drive A:.
-(cd "$work" && exec env DISPLAY=":$display" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
+(cd "$work" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
   "$bin" --cg-state "$work/cg-state" >"$work/out.log" 2>&1) &
 app_pid=$!
 
@@ -77,9 +66,9 @@ fi
 
 if [ -n "$shot" ]; then
   if command -v xwd >/dev/null && command -v convert >/dev/null; then
-    DISPLAY=":$display" xwd -root -silent | convert xwd:- "$shot" && echo "screenshot: $shot"
+    xwd -root -silent | convert xwd:- "$shot" && echo "screenshot: $shot"
   elif command -v import >/dev/null; then
-    DISPLAY=":$display" import -window root "$shot" && echo "screenshot: $shot"
+    import -window root "$shot" && echo "screenshot: $shot"
   else
     echo "screenshot: skipped (neither xwd nor import is installed)"
   fi
