@@ -102,8 +102,47 @@ static bool direct(SDL_Surface* ws) {
   return f == SDL_PIXELFORMAT_XRGB8888 || f == SDL_PIXELFORMAT_ARGB8888;
 }
 
-// At a whole scale only the band of lines that changed is drawn and sent to the display, so
-// that a blinking cursor costs two scan lines.
+enum {
+  // Unchanged lines up to this many between two changed runs are sent with them: one image
+  // request for both costs less than two.
+  GAP_LINES = 8,
+  MAX_RUNS = GR_HEIGHT / (GAP_LINES + 1) + 1,
+};
+
+struct Run {
+  int y0, y1;  // screen lines
+};
+
+// The runs of lines composed since the last present, near ones joined.
+static int unshown_runs(Run runs[MAX_RUNS]) {
+  int n = 0;
+  for (int y = 0; y < GR_HEIGHT; y++) {
+    if (!Unshown[y]) continue;
+    Run r = {y, y};
+    for (int k = y + 1; k < GR_HEIGHT && k - r.y1 <= GAP_LINES + 1; k++)
+      if (Unshown[k]) r.y1 = k;
+    runs[n++] = r;
+    y = r.y1;
+  }
+  return n;
+}
+
+// Draws screen lines y0 to y1 into the window's surface; returns the window's rectangle.
+static SDL_Rect draw_run(SDL_Surface* ws, const ScreenFit& f, int y0, int y1, bool locked) {
+  int d0 = first_picture_pixel(y0, GR_HEIGHT, f.h);
+  int d1 = std::min(first_picture_pixel(y1 + 1, GR_HEIGHT, f.h), f.h) - 1;
+  SDL_Rect dst = {f.x, f.y + d0, f.w, d1 - d0 + 1};
+  if (locked) {
+    scale_lines(ws, f, d0, d1);
+  } else {
+    SDL_Rect src = {0, y0, GR_WIDTH, y1 - y0 + 1};
+    SDL_BlitScaled(FrameSurface, &src, ws, &dst);
+  }
+  return dst;
+}
+
+// At a whole scale only the runs of lines that changed are drawn and sent to the display, so
+// that a blinking cursor costs two scan lines and a dot and its preview two small images.
 void picture_present(bool whole) {
   static SDL_Surface* last_ws;
   static int last_w, last_h;
@@ -113,16 +152,10 @@ void picture_present(bool whole) {
   int scale = f.w / GR_WIDTH;
   whole = whole || scale == 0 || ws != last_ws || ws->w != last_w || ws->h != last_h;
   last_ws = ws, last_w = ws->w, last_h = ws->h;
-  int y0 = 0, y1 = GR_HEIGHT - 1;
-  if (!whole) {
-    while (y0 < y1 && !Unshown[y0]) y0++;
-    while (y1 > y0 && !Unshown[y1]) y1--;
-  }
+  Run runs[MAX_RUNS];
+  int n = whole ? 1 : unshown_runs(runs);
+  if (whole) runs[0] = {0, GR_HEIGHT - 1};
   std::memset(Unshown, 0, sizeof Unshown);
-  // The picture lines that show screen lines y0 to y1.
-  int d0 = first_picture_pixel(y0, GR_HEIGHT, f.h);
-  int d1 = std::min(first_picture_pixel(y1 + 1, GR_HEIGHT, f.h), f.h) - 1;
-  SDL_Rect dst = {f.x, f.y + d0, f.w, d1 - d0 + 1};
   if (whole) {
     int right = f.x + f.w, bottom = f.y + f.h;
     SDL_Rect bars[4] = {{0, 0, ws->w, f.y},
@@ -131,12 +164,11 @@ void picture_present(bool whole) {
                         {right, f.y, ws->w - right, f.h}};
     SDL_FillRects(ws, bars, 4, SDL_MapRGB(ws->format, 0, 0, 0));
   }
-  if (scale >= 1 && direct(ws) && SDL_LockSurface(ws) == 0) {
-    scale_lines(ws, f, d0, d1);
-    SDL_UnlockSurface(ws);
-  } else if (scale >= 1) {
-    SDL_Rect src = {0, y0, GR_WIDTH, y1 - y0 + 1};
-    SDL_BlitScaled(FrameSurface, &src, ws, &dst);
+  SDL_Rect rects[MAX_RUNS];
+  if (scale >= 1) {
+    bool locked = direct(ws) && SDL_LockSurface(ws) == 0;
+    for (int i = 0; i < n; i++) rects[i] = draw_run(ws, f, runs[i].y0, runs[i].y1, locked);
+    if (locked) SDL_UnlockSurface(ws);
   } else {
     // Shrunk, nearest pixels would drop whole lines of the grids; blend them instead.
     SDL_Rect all = {f.x, f.y, f.w, f.h};
@@ -145,6 +177,6 @@ void picture_present(bool whole) {
   }
   if (whole)
     SDL_UpdateWindowSurface(Win);
-  else
-    SDL_UpdateWindowSurfaceRects(Win, &dst, 1);
+  else if (n > 0)
+    SDL_UpdateWindowSurfaceRects(Win, rects, n);
 }
