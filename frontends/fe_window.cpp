@@ -46,6 +46,9 @@ static int HostFd = -1;       // the X display connection, or -1 where SDL must 
 static int IdlePolls;         // polls in a row that brought nothing new
 static int LastKbPending;     // type-ahead bytes waiting at the last poll
 static bool Composing;        // an input method holds text being composed
+// A button or a key came from the host since the program last went idle: what the program
+// draws for it is presented at once, however soon after the last present.
+static bool Answering;
 [[noreturn]] static void window_exit(int code) {
   machine_save_cg_state();
   fe_window_audio_stop();
@@ -122,9 +125,11 @@ static void handle_event(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+      Answering = true;
       pointer_button(e.button);
       break;
     case SDL_TEXTINPUT:
+      Answering = true;
       Composing = false;
       host_text(e.text.text);
       break;
@@ -136,6 +141,7 @@ static void handle_event(const SDL_Event& e) {
       SDL_free(e.editExt.text);
       break;
     case SDL_KEYDOWN:
+      Answering = true;
       host_key(e.key.keysym, e.key.repeat);
       break;
     case SDL_WINDOWEVENT:
@@ -256,8 +262,10 @@ static void window_poll() {
   // once, so that nothing it drew waits unseen while the poll sleeps.
   if (!idle && !ForcePresent && now - LastCompose < PRESENT_MS) return;
   bool changed = compose(now) || ForcePresent;
+  bool answer = idle && Answering;
+  if (idle) Answering = false;
   if (changed) {
-    if (now - LastPresent < PRESENT_MS) {
+    if (now - LastPresent < PRESENT_MS && !answer) {
       if (!idle) return;  // a later look presents it
       wait_events(int(PRESENT_MS - (now - LastPresent)));
       now = SDL_GetTicks64();
