@@ -12,6 +12,7 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
+. "$(dirname "$0")/../scripts/xvfb.sh"
 work=$(mktemp -d)
 xvfb_pid= wm_pid= app_pid=
 stop_x() {
@@ -37,14 +38,8 @@ fail() {
 start_x() {
   stop_x
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$work/display")" SDL_AUDIODRIVER=dummy
+  xvfb_start "$1" "$work" || fail "Xvfb did not start"
+  export SDL_AUDIODRIVER=dummy
   if [ "${2:-}" = wm ]; then
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm_pid=$!
