@@ -40,10 +40,11 @@ int read_host_file(const std::string& path, std::vector<uint8_t>* data, std::str
   return 0;
 }
 
+// An output that is a link is written where the link leads, and the link stays.
 int write_host_file(const std::string& path, const std::string& data, std::string* err) {
-  return write_file_atomic(path.c_str(), data.data(), data.size(), err);
+  return write_file_atomic(link_target(path.c_str()).c_str(), data.data(), data.size(), err);
 }
 
 int write_host_file(const std::string& path, const std::vector<uint8_t>& data, std::string* err) {
-  return write_file_atomic(path.c_str(), data.data(), data.size(), err);
+  return write_file_atomic(link_target(path.c_str()).c_str(), data.data(), data.size(), err);
 }

@@ -12,3 +12,7 @@ int write_file_atomic(const char* path, const void* data, size_t size, std::stri
 // Removes the temporaries that writes of path left behind when they were cut short (a kill, a
 // power cut): regular files of exactly the temporary's naming that no write in progress holds.
 void remove_stale_temporaries(const char* path);
+// The file a path names once its symbolic links are followed, a dangling one too (the file it
+// would create); the path itself when it is no link. Writing there replaces the file a link
+// leads to and keeps the link.
+std::string link_target(const char* path);

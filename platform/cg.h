@@ -53,9 +53,6 @@ void cg_user_dump(uint8_t out[CG_STATE_BYTES]);
 int cg_state_load(const char* path, std::string* err);
 // Writes the state file atomically (temporary file, then rename). -1 on failure.
 int cg_state_save(const char* path);
-// The file a state path stands for: a symbolic link followed to its end, so that the rewrite
-// replaces the file it points to, in that file's directory (it need not exist yet).
-std::string cg_state_target(const char* path);
 // Creates the state file's directory if needed; -1 with a message when it cannot be written.
 int cg_state_check_dir(const char* path, std::string* err);
 // Renames a damaged state file aside as PATH.damaged-YYYYMMDD-HHMMSS; 0 and that name, or -1.

@@ -86,23 +86,6 @@ int cg_state_save(const char* path) {
   return write_file_atomic(path, data, sizeof data, &err);
 }
 
-std::string cg_state_target(const char* path) {
-  std::filesystem::path p(path);
-  // As many links as the kernel itself follows; a longer chain is a loop, left to the load.
-  for (int hops = 0; hops < 40; hops++) {
-    struct stat st;
-    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p.string();
-    char to[PATH_MAX];
-    ssize_t n = readlink(p.c_str(), to, sizeof to);
-    if (n <= 0 || size_t(n) >= sizeof to) return p.string();
-    std::filesystem::path next(std::string(to, size_t(n)));
-    // A relative link is read from the link's own directory, never normalised: ".." after a
-    // linked directory is the parent of where that link leads, as the kernel takes it.
-    p = next.is_absolute() ? next : p.parent_path() / next;
-  }
-  return path;
-}
-
 static std::string dir_of(const char* path) {
   std::filesystem::path dir = std::filesystem::path(path).parent_path();
   return dir.empty() ? std::string(".") : dir.string();

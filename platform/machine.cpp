@@ -23,7 +23,7 @@ static uint64_t PollCount;
 static int open_cg_state(const MachineOptions& o, std::string* err) {
   MachineCgStatePath.clear();
   if (o.cg_state.empty()) return 0;
-  std::string path = cg_state_target(o.cg_state.c_str());
+  std::string path = link_target(o.cg_state.c_str());
   std::string why, aside;
   int loaded = cg_state_load(path.c_str(), &why);
   if (loaded != 0 && !o.cg_state_default) {

@@ -517,6 +517,24 @@ TEST(FntBadInputs, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
   EXPECT_EQ(read_file(dir + "/OLD.FNT"), "old");
 }
 
+// An output that is a symbolic link (a font kept in one place and linked from another) is
+// written where the link leads; the link stays, a dangling one too.
+TEST(FntOutputs, ALinkIsWrittenThroughAndKept) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/SET.FNT", records(shapes()));
+  std::filesystem::create_directory(dir + "/fonts");
+  write_file(dir + "/fonts/set.hex", "old");
+  std::filesystem::create_symlink("fonts/set.hex", dir + "/set.hex");
+  std::filesystem::create_symlink("fonts/new.hex", dir + "/new.hex");
+  for (const char* out : {"set.hex", "new.hex"}) {
+    SCOPED_TRACE(out);
+    ASSERT_EQ(fnt({"export", "SET.FNT", out}, dir).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/" + out));
+    EXPECT_EQ(read_file(dir + "/fonts/" + out).rfind("E000:", 0), 0u);
+  }
+  EXPECT_EQ(listing(dir + "/fonts"), (std::vector<std::string>{"new.hex", "set.hex"}));
+}
+
 // --- Documents ---
 
 TEST(FntText, ConvertsPc98ShiftJisToUtf8) {
