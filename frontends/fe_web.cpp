@@ -121,9 +121,14 @@ static void follow_program_pointer() {
   web_want_lock(confined);
 }
 
-static bool compose(double now) {
+// The visible phase of blinking text and the cursor at a time of the page's clock.
+static bool blink_on(double now) {
+  return int64_t(now) / BLINK_MS % 2 == 0;
+}
+
+static bool compose(double now, bool blink) {
   LastCompose = now;
-  frame_compose(Frame, int64_t(now) / BLINK_MS % 2 == 0, true);
+  frame_compose(Frame, blink, true);
   for (int i = 0; i < GR_WIDTH * GR_HEIGHT; i++) {
     uint32_t p = Frame[i];  // 0x00RRGGBB to the bytes R, G, B, 255
     Next[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
@@ -149,7 +154,7 @@ static void web_poll() {
   double now = emscripten_get_now();
   bool idle = IdlePolls >= IDLE_POLLS;
   if (idle || now - LastCompose >= PRESENT_MS) {
-    if (compose(now)) {
+    if (compose(now, blink_on(now))) {
       IdlePolls = 0;  // the program drew: it may be drawing still
       idle = false;
     }
@@ -166,7 +171,8 @@ static void web_poll() {
 }
 
 [[noreturn]] static void web_exit(int code) {
-  compose(emscripten_get_now());  // the last screen stays on the page
+  // The last screen stays on the page as a still picture, so with what blinks shown.
+  compose(emscripten_get_now(), true);
   machine_save_cg_state();
   web_end(code, nullptr);
   std::_Exit(code);  // the page never resumes an ended run; only a guard
@@ -180,7 +186,7 @@ void fe_web_start() {
   SeenY = Ms.y;
   Fe = &WebFrontEnd;
   LastYield = emscripten_get_now();
-  compose(LastYield);
+  compose(LastYield, blink_on(LastYield));
 }
 
 void fe_web_fail(const char* message) {
