@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of every menu label, in Shift-JIS; each entry's comment shows the text.
 #include "app/menu_bar.h"
 

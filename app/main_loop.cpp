@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main loop: painting in the edit grid, the menu-bar highlight and the ten sub-menus.
 #include "app/menu_bar.h"
 #include "app/shell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar: its hit test, the button frames, following a choice, and the sub-menu protocol.
 #include "app/menu_bar.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar: the label table, the button frames and the tracking of a choice.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's 16 palette entries, loaded at start-up and partly restored after the FILE screen.
 #include "app/screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quit procedure behind the FILE menu's 終了: the unsaved-changes prompt and the end.
 #include "app/menu_bar.h"
 #include "app/shell.h"

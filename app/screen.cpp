@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed graphics of both pages, the main screen's text, the title and the file-name line.
 #include "app/screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The look of the editor: the fixed graphics of both pages, the main screen and its lines.
 #pragma once
 #include <cstdint>

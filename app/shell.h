@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's spine: start-up, the main loop, the quit procedure, and the flags they share.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: start-up in its fixed order, and the flags the whole program shares.
 #include <cstring>
 

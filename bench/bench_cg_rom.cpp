@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long power-on takes to build the character generator's ROM from the installed fonts.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long mikeron-fnt takes to convert a full set of 188 codes to and from each format.
 #include <benchmark/benchmark.h>
 

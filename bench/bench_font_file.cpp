@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A full set of 188 codes saved and loaded through the drive, beside the same bytes written
 // durably and read back with plain stdio, in one directory of the host.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Composing one frame of a typical editor screen, beside a plain copy of a frame of that size.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a bitmap font that FreeType reads (PCF, gzipped or not) as a BDF font, the format that
 // gbdfed opens: the reference font editor of the benchmarks works on Shinonome as mikeron does.
 // Usage: pcf_to_bdf FONT.pcf.gz OUT.bdf

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference figures for saving and loading a set of 188 user characters: the same 6392
 // bytes written durably through plain stdio (temporary file, fsync, rename, the directory
 // synced) and read back through stdio. Prints "save MS load MS", medians of COUNT runs.

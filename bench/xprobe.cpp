@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An X client that measures a program's window as a user sees it, for scripts/bench.sh:
 //   xprobe first-frame CMD [ARGS...]   starts CMD; prints "PID WINDOW MS" once a new top-level
 //                                      window's pixels are not all one colour (polled each ms)

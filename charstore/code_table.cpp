@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code-table screen: its text layout, the filling of a row, the pick and its fields.
 #include "charstore/code_table.h"
 

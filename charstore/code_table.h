@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code table: one JIS row on graphics page 1 and the text plane, in which codes are picked.
 #pragma once
 #include <cstdint>

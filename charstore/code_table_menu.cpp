@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame that the five code-table sub-menus share: the bar, the paging and the picks.
 #include "app/menu_bar.h"
 #include "app/screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character codes: the JIS to Shift-JIS conversion, the hex display and the paging order.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 抹消: blank one user character, a range of them or all 188.
 #include "app/menu_bar.h"
 #include "app/shell.h"

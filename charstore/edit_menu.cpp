@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 編集: copy, move and swap user characters in the character generator.
 #include "app/menu_bar.h"
 #include "app/shell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 参照 and 呼出: fetch the pattern of any character into the reference or the edit grid.
 #include "app/menu_bar.h"
 #include "charstore/code_table.h"

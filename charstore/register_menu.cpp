@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 登録: define the edit grid as a user character.
 #include "app/shell.h"
 #include "charstore/code_table.h"

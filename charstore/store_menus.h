@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five code-table sub-menus: 参照, 呼出, 登録, 抹消, 編集.
 #pragma once
 #include <cstdint>

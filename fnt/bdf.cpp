@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BDF 2.1 fonts out and in.
 #include <cctype>
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // info, show, export, import and text.
 #include "fnt/commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mikeron-fnt's commands, each given its operands and options already checked for form.
 #pragma once
 #include <string>

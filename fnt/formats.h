@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The formats mikeron-fnt writes and reads besides the ".FNT" records and TrueType.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any font FreeType opens, read back into a set by rendering its gaiji at 16 pixels per em.
 #include <ft2build.h>
 #include FT_FREETYPE_H

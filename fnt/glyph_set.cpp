@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing the 34-byte records of a gaiji set.
 #include "fnt/glyph_set.h"
 

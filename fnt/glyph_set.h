@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A gaiji set as mikeron-fnt holds it: the 16 x 16 pattern of each of the 188 user codes,
 // read from and written to the 34-byte records.
 #pragma once

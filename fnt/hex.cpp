@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GNU Unifont hex lines out and in.
 #include <cstring>
 #include <string_view>

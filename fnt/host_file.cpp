@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole host files in and out.
 #include "fnt/host_file.h"
 

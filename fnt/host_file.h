@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole files of the host, read into memory and written through a temporary and a rename.
 #pragma once
 #include <cstdint>

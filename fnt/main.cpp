@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mikeron-fnt: gaiji sets out to today's fonts and documents, and back.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tracing the boundary of a pattern's dots into contours.
 #include "fnt/outline.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outline of a 16 x 16 pattern: the traced boundary of its set dots.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG sheet of all 188 codes, out and in.
 #include <png.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Big-endian bytes of an sfnt table, in the types the font format documents.
 #pragma once
 #include <cstdint>

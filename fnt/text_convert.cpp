@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Converting a PC-98 Shift-JIS document.
 #include "fnt/text_convert.h"
 

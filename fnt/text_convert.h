@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PC-98 Shift-JIS documents as UTF-8 text and as a page for the browser.
 #pragma once
 #include <cstdint>

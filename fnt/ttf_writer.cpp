@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The project's own TrueType writer: one function per table, named after its tag, fields named
 // as the format documents them.
 #include "fnt/ttf_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The TrueType outline font of a gaiji set.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory browser: the listing of a directory, its six by six cells and their picks.
 #include "fontfile/browser.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory browser of the FILE screen: drive, directory, a list of six by six cells.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drive chooser: the drive letters on row 8, one of which a click makes the browsed drive.
 #include "app/menu_bar.h"
 #include "app/screen.h"

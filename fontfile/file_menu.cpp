@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FILE screen: its layout, its polling loop and the commands 書込 and 読込.
 #include "fontfile/file_menu.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FILE screen: its polling loop, the name editor and the commands 書込 and 読込.
 #pragma once
 #include <cstdint>

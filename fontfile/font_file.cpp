@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ".FNT" file: loading it into the character generator and saving the user codes to it.
 #include "fontfile/font_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ".FNT" file: headerless 34-byte records of the user codes.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name editor of the FILE screen: the current font file name typed on row 23.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless front end: runs the script's input commands at the program's polls and writes
 // the outputs it asks for; prints the transcript (beeps and the end) on standard output.
 #include "frontends/fe_headless.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless front end: the machine driven by a script, for tests and automation.
 #pragma once
 #include <string>

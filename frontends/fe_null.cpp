@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The null front end: no input and no output; the machine's services run as they are.
 #include <cstdlib>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web front end: the screen on the page's canvas, pointer and keys from the page, the bell
 // through Web Audio, and a poll that hands the browser its turn and sleeps while nothing happens.
 #include "frontends/fe_web.h"

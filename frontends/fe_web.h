@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web front end: the screen on the page's canvas, the page's input to the machine.
 #pragma once
 

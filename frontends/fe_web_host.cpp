@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page's host lacks and the native one has: iconv, and fonts to build the ROM from.
 #include "platform/cg.h"
 #include "platform/cp932_table.h"

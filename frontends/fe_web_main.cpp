@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mikeron in the browser: the machine with drive A: and the state in the browser's storage, the
 // ROM and the CP932 table from the site, and the web front end.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window front end: the screen in an SDL2 window, host input to the machine, an idle sleep.
 #include "frontends/fe_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window front end: the machine in an SDL2 window.
 #pragma once
 #include <string>

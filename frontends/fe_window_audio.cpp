@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's bell: a 2 kHz square wave of 100 ms queued to an SDL audio device.
 #include "frontends/fe_window_audio.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's bell: a short tone through the host's audio, silent where there is none.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the 640 x 400 screen sits in a window of any size, and how window pixels map to it.
 #pragma once
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's picture: the composed screen scaled by nearest pixels into the window's surface.
 #include "frontends/fe_window_picture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's picture: the machine's screen composed where it changed, drawn scaled into the
 // window, and the mapping between the host's window coordinates and the screen's pixels.
 #pragma once

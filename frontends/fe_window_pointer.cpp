@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's pointer: the host's motion moves the machine's, and the program's moves move the
 // host's, so that the two stay one pointer.
 #include "frontends/fe_window_pointer.h"

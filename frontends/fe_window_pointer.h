@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's pointer: host motion and buttons to the machine's mouse, and the program's moves
 // and ranges back to the host, by warping or, where the host cannot warp, by relative motion.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads and checks the headless machine's script.
 #include "frontends/headless_script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The script of the headless machine: its commands, read and checked before the program starts.
 #pragma once
 #include <string>

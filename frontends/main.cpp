@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mikeron: the editor on our emulated PC-98. Parses the machine options, powers the machine on,
 // starts a front end and hands the program its own arguments.
 #include <cstdio>

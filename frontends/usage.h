@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `mikeron --help` and `mikeron --version` print.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window front end's module: looked for where the build and the installation put it.
 #include "frontends/window_module.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finds and opens the window front end, a module of its own so that only a window maps SDL.
 #pragma once
 #include <string>

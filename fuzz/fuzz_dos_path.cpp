@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary machine paths to the drive layer: splitting, resolving, opening, searching,
 // creating, renaming and deleting. Whatever the path, nothing outside the drive's directory is
 // named, read or changed, and a path that splits gives valid DOS components only.

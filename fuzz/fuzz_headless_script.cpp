@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary text to the headless machine's script parser: it either takes the script,
 // every step well formed, or refuses it with one line naming the line at fault.
 #include <cstdint>

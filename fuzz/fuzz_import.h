@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every importer's fuzz target checks: a set read without error writes records that read
 // back to the same set.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to mikeron-fnt's importer of any font file FreeType might open.
 #include "fuzz/fuzz_import.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to mikeron-fnt's importer of a PNG sheet.
 #include "fuzz/fuzz_import.h"
 

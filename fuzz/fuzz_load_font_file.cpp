@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the font-file loader as the file A:\FUZZ.FNT of a temporary drive.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole file written to a temporary beside it and renamed over it.
 #include "gaiji/atomic_file.h"
 

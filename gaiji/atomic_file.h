@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a whole file on the host so that a crash at any moment leaves the old file or the new
 // one, never a torn one; for the files written outside the drives.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 34-byte records of the user codes.
 #include "gaiji/fnt_records.h"
 

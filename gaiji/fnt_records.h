@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records of a ".FNT" file and of the character-generator state file: the code's two
 // bytes (row, then cell), then its 16 x 16 pattern, two bytes a dot row, left dot in bit 7.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user codes, their order and their private-use characters.
 #include "gaiji/user_codes.h"
 

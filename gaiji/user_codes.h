@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user codes: rows 0x76 and 0x77 of JIS, their order, and the private-use characters they
 // stand for outside the machine.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 合成 sub-menu: the reference grid, whole or a picked area, ORed or XORed into the edit grid.
 #include <algorithm>
 #include <cstdlib>

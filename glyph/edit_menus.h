@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four sub-menus that change the grids: 反転, 合成, 移動, 消去.
 #pragma once
 #include <cstdint>

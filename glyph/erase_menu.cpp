@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 消去 sub-menu: one grid cleared in a single fill, its inner lines drawn again.
 #include "app/menu_bar.h"
 #include "glyph/edit_menus.h"

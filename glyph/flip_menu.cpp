@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 反転 sub-menu: invert, mirror top to bottom, mirror left to right, transpose.
 #include "app/menu_bar.h"
 #include "glyph/edit_menus.h"

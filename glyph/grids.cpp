@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two dot grids: drawing a cell, unpacking and packing the pattern record, free-hand painting.
 #include "glyph/grids.h"
 

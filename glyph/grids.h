@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two 16 x 16 dot grids, the pattern record between them and the character generator.
 #pragma once
 #include <cstdint>

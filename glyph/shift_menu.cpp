@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 移動 sub-menu: the edit grid rotated up, left, right or down by 1, 2, 4, 6 or 8 dots.
 #include "app/menu_bar.h"
 #include "glyph/edit_menus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bell: counted by the machine, sounded by the front end.
 #include "platform/bell.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character generator: ROM patterns for the JIS rows and RAM for the 188 user codes.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ROM built from the fonts kept in a cache file, so that later starts skip the build.
 //
 // The file: a header (magic, format, key length, payload length, CRC-32 of key and payload), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ROM in the layout of a dump of a real machine's font ROM: taken from a user's dump
 // (--font-rom), and written for the page, which cannot read the fonts.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ROM built from Debian's bitmap fonts (Shinonome and GNU Unifont) read through FreeType.
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character generator's ROM tables and the services that read patterns from them.
 #include <cstring>
 

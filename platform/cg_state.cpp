@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state file that keeps the user rows across runs: loaded at power-on, rewritten atomically.
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character generator's pattern tables, shared by the files that fill and read them.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character generator's RAM: the 188 user-definable codes of rows 0x76 and 0x77.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CP932 as a table of its own: its bytes, and the two conversions that read it.
 #include "platform/cp932_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CP932 as a table of its own, for hosts without iconv: written once by a native build from the
 // host's conversion, read back whole.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives and files: drive letters over host directories, DOS paths, the directory search.
 #pragma once
 #include <cstdint>

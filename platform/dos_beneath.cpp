@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host names opened beneath a drive's root: the kernel resolves every step, links included,
 // and refuses any that leaves the drive, so no check can be outrun between looking and using.
 #include <dirent.h>

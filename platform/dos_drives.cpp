@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drive map, the current drive and directory, and the two drive queries of start-up.
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host calls by which a save can fail, with the test-only fault that makes one of them fail.
 #include <fcntl.h>
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File handles of the machine: open, create, read, write, close, rename and delete. Reads and
 // writes go through a buffer per handle, as DOS's own buffers did, and are written through
 // at close.

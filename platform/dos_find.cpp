@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory search: find first and find next over a small table of searches.
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the drive, path, file and search services share: the drive map, DOS names and the host
 // directories opened beneath a drive's root.
 #pragma once

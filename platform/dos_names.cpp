@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS file names: the 8.3 rules, upper case, and the wildcard match of the directory search.
 #include <cstring>
 

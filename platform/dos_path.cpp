@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Machine paths to host paths: component by component, case-insensitively, never out of
 // the drive's directory.
 #include <fcntl.h>

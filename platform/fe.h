@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The verbs every front end offers the machine; the services never know which front end runs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen as a person sees it: the visual page through the palette, the text plane over it.
 #pragma once
 #include <cstdint>

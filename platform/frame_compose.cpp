@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen as a person sees it: the visual page through the palette, the text over it, the
 // text cursor, the function-key guide line and the mouse pointer.
 #include <cstring>

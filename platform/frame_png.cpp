@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The composed screen, or any other picture, written as an RGB PNG.
 #include <png.h>
 

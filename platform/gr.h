@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics plane: two pages of 640 x 400 four-bit pixels and a 16-entry analog palette.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics plane: pages, palette, lines, rectangles and the fill mask.
 #include <algorithm>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard: a type-ahead buffer of Shift-JIS bytes.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard's type-ahead buffer of Shift-JIS bytes.
 #include "platform/kb.h"
 #include "platform/machine.h"

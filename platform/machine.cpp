@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Power-on of the machine and the poll that every input service goes through.
 #include "platform/machine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Power-on, the poll that every input service goes through, and the end of a run.
 #pragma once
 #include <cstdint>

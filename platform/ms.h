@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse: position, two buttons, a range, and a pointer that the machine draws itself.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse driver: position, range, the shown switch and the queue of button changes.
 #include <algorithm>
 

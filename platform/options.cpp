@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine options of the command line; the rest goes to the program.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shift-JIS and JIS codes, and their Unicode forms: the host's CP932 tables for JIS X 0208 and
 // the NEC rows, this file's own for the half-width rows and the user rows.
 #include "platform/sjis.h"

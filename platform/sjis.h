@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shift-JIS and JIS codes, and their Unicode forms for the host.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's CP932 conversion through iconv, for the native builds.
 #include <iconv.h>
 

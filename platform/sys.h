@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of the program: the one service that sets the exit status.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text plane: 80 x 25 cells of a character code and an attribute, and the console.
 #pragma once
 #include <cstdint>

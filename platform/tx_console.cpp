@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console: only the escapes that switch the function-key guide line are understood.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text plane as text and as attribute bytes, for the headless machine's outputs.
 #include <cstdio>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text plane: clearing, the position, the attribute and Shift-JIS output into the cells.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's base directories on the host.
 #include "platform/xdg_dirs.h"
 

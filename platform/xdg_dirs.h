@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's base directories on the host, as the XDG base-directory rules name them.
 #pragma once
 #include <string>

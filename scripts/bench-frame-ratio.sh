@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds and runs the frame benchmark once and prints how many plain frame copies one composed
 # frame costs (the goal is at most 3).
 set -e

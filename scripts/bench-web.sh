@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Figures of the web page in headless chromium: page load to the first frame from a local
 # server, CPU of an idle tab over 10 s, the size of the site. scripts/bench.sh calls it.
 # Usage: scripts/bench-web.sh [RUNS]   (RUNS: fresh visits to take the median load of; 9)

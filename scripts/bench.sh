@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures mikeron side by side with its references in one run and prints each figure, the
 # reference's figure, the ratio and the goal: the window against gbdfed on a BDF made from
 # Shinonome (start to first drawn frame, CPU while the pointer moves over the grids, button press

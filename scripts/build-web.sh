@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds mikeron for the browser: a static site in build-web/site/ (index.html, mikeron.js,
 # mikeron.wasm, the ROM and the CP932 table). The native build writes the data files first.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A long seeded random session: sessions of random moves, presses, releases, clicks on every
 # menu, keys and two-byte keys, one after another on the same two drives and state file, until
 # EVENTS input events reached the program (100,000 by default). Every session must end cleanly

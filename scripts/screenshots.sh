@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the README's screenshots on the headless machine, in one session of a user: borrow 外
 # into the reference grid, draw a cat's face, register it as 0x7621, pick an area to compose,
 # save the set as MYSET.FNT and look at the FILE screen. Writes main.png, code-table.png,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Serves the site that scripts/build-web.sh wrote on 127.0.0.1 and prints its address.
 # serve-web.sh [PORT]: a free port when none is given.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and starts the editor in a window. Arguments go to mikeron
 # (machine options such as --drive A=DIR, and a font file name).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The page in a real browser: builds the site, then drives Debian's chromium through it with
 # puppeteer-core (pinned in tests/web/package-lock.json) and compares every screen with the
 # headless machine's (build/mikeron). Skips, and says so, where a tool it needs is missing.

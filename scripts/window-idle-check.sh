@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the built window under Xvfb for 10 seconds and reports its idle CPU use and peak memory.
 # Usage: scripts/window-idle-check.sh [PATH-TO-MIKERON] [SCREENSHOT.png]
 # Exit 0 when the goals are met (below one clock tick of CPU, under 20 MB, SIGTERM ending it

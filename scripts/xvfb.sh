@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Starting an X server of our own, for the scripts and tests that open the real window.
 # Source it, then: xvfb_start WIDTHxHEIGHT DIR. It sets xvfb_pid and exports DISPLAY; the server
 # picks a free display number itself (-displayfd), so runs at the same time never collide. Its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Built into the test-only program mikeron-faults: MIKERON_FAIL_CALL=n makes the n-th host call
 // of the drive by which a save can fail (create, write, fsync, close, rename) fail.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Script pieces and screen readers for driving the editor's main screen as a user would.
 #pragma once
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # `cmake --install` puts mikeron-fnt in bin beside mikeron and its manual page in man1.
 set -euo pipefail
 build="$1"

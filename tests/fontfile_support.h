@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the font-file tests: user-character sets, ".FNT" records and FILE-screen clicks.
 #pragma once
 #include <cstdint>

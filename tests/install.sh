@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What `cmake --install` gives a desktop: the program, its window module, the menu entry, the
 # icons, the software-centre entry and the manual, each checked by the tool that reads it; the
 # installed program answers --help and --version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints a seeded random session as a headless script: monkey_script SEED COUNT [MARK_EVERY].
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory browser of the FILE screen: listing, scrolling, walking directories, picking
 // a font file and choosing a drive.
 #include <gtest/gtest.h>

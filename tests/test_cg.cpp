@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character generator: ROM patterns from the fonts and from a ROM dump, the user rows and
 // their state file.
 #include <ft2build.h>

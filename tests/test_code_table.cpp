@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code table: its layout, the paging through rows, the fill of half-width rows and picks.
 #include <gtest/gtest.h>
 

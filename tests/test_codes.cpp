@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character codes: the Shift-JIS conversion, the hex display and the order of the rows.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 合成 sub-menu: the OR / XOR switch, the whole grid, and an area picked and dropped.
 #include <gtest/gtest.h>
 

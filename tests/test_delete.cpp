@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 抹消: blanking one user character, a range or all of them, and the steps back.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures committed with the program are what the program draws today: the README's
 // screenshots and the icon, made again and compared pixel for pixel.
 #include <gtest/gtest.h>

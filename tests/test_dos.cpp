@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives and files of the machine over real temporary host directories.
 #include <dirent.h>
 #include <fcntl.h>

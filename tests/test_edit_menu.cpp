@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 編集: copying, moving and swapping user characters, and the steps back.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FILE screen as a whole: its look, its ways out, and what 書込 and 読込 do to the quit
 // prompt.
 #include <gtest/gtest.h>

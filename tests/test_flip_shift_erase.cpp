@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 反転, 移動 and 消去 sub-menus, used through the menu bar and read back from the screen.
 #include <gtest/gtest.h>
 

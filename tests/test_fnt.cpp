@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mikeron-fnt as its users run it: sets out to every format and back byte for byte, each output
 // opened by the programs that read it, and the bad inputs refused with nothing left behind.
 #include <ft2build.h>

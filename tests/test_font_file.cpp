@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ".FNT" file as a user meets it: saved by 書込, loaded at start-up and by 読込.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

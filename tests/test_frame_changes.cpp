@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's frame composed again only where it may have changed: after every kind of change
 // it is the frame composed whole, and it names exactly the lines that differ.
 #include <gtest/gtest.h>

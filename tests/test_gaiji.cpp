@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the editor and mikeron-fnt share: the user codes' order and Unicode characters, the
 // ".FNT" records and the atomic writing of a host file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics plane: lines, rectangles, the fill mask, pages, palette and the PNG of a frame.
 #include <gtest/gtest.h>
 

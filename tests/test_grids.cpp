@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grids' pattern record: unpacking into a grid, packing it back, and the cells drawn.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless machine: its script, its timing, its transcript and its exit statuses.
 #include <gtest/gtest.h>
 #include <unistd.h>

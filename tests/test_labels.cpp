@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every menu label: its text, read back from the Shift-JIS bytes, and its width in text cells.
 #include <gtest/gtest.h>
 

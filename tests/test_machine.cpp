@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine as a whole: the user rows written back at the first poll after they changed, and
 // the outputs that still run when the program ends.
 #include <gtest/gtest.h>

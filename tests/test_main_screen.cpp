@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main screen under the mouse: button highlight and choice, painting, the previews.
 #include <gtest/gtest.h>
 

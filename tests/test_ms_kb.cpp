@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse driver, the type-ahead buffer and the bell, called as the program calls them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name editor of the FILE screen, typed into as a user would.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quitting through FILE's 終了: at once without changes, else through the unsaved-changes prompt.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded random sessions, one after another on the same drives and state file: the program
 // never crashes or stalls, nothing outside the drives changes, every font file it leaves is a
 // whole set, no temporary is left behind, and the state file stays one the next run can load.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 参照 and 呼出: picking a character, paging, and its pattern in the reference or edit grid.
 #include <gtest/gtest.h>
 

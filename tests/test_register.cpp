@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 登録: the edit grid defined as a user character, and the changes that the quit prompt sees.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built ROM kept in the user's cache: a start from the cache draws what a build draws, and
 // a cache that is damaged, stale or in the way is never used but built again.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 書込 never loses or exposes a set: read-only sets, modes, files of the user beside the set,
 // links in the drive, a failure at any host call along the save, and a huge file to load.
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole piece of work as a user does it: recall a character, touch it up, register it, save
 // the set in a font file picked in the browser, quit; then the file holds exactly that record.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up as a user sees it: the reference picture, the text rows, the file name, no mouse.
 #include <gtest/gtest.h>
 

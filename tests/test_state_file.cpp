@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state file of the user rows as a user meets it: reached through a symbolic link, left
 // with temporaries by a killed run, damaged, or in a directory that cannot be written.
 #include <gtest/gtest.h>

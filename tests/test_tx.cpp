@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text plane: Shift-JIS into cells, wrapping, the console escapes, the text and attribute
 // dumps, Shift-JIS arithmetic, and how the cells are drawn over the graphics.
 #include <gtest/gtest.h>

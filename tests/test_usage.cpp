@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line as a new user meets it: --help, --version and the refusal of bad options.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the native build writes for the page: the ROM and the CP932 table must give the page
 // exactly what the native machine has.
 #include <gtest/gtest.h>

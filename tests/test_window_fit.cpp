@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the window shows the screen, and how its pixels map back to the machine's pointer.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window front end is a module of its own: the executable maps no SDL, finds the module
 # beside itself and where cmake --install puts it, and a missing or broken module ends the run
 # with one clear line. Usage: tests/window_module.sh PATH-TO-MIKERON BUILD-DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window as a user meets it, under Xvfb. A whole piece of work through the scaled window
 # (a dot painted, registered as 0x7621, the FILE screen, a name typed, 書込, 終了) saves the file
 # byte for byte as the headless machine does, and the window then shows what the headless

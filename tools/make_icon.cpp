@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the program's icon from the character generator's own pattern of 外 (the "gai" of
 // gaiji): a 16 x 16 PNG, one pixel a dot, and a scalable SVG of the same dots on the edit
 // grid's colours. Usage: make-icon OUTDIR (writes OUTDIR/mikeron.svg, OUTDIR/mikeron-16.png).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mikeron-web-data DIR: writes what the page needs and cannot make itself, from the same code
 // the native machine runs at start-up: the character generator's ROM built from the installed
 // fonts (DIR/font.rom, the layout of a real machine's dump) and the host's CP932 conversion as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the program (runs inside mikeron.js, before the program): the canvas, the
 // page's input queued for the machine's polls, the bell, drive A: and the state in IndexedDB,
 // and the file panel.

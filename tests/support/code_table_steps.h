@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A user's steps at the main screen and the code table, and readers of what the editor shows.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the editor on the headless machine for a test.
 #include "tests/support/headless.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the editor on the headless machine for a test, as a user would, and reads what it left.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The random session: a small generator of its own (the same script on every library), and
 // events weighted towards the places where the editor does something.
 #include "tests/support/random_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded random sessions of the editor: moves, presses, releases, clicks on every menu and
 // screen, keys and two-byte keys, written as a headless script.
 #pragma once

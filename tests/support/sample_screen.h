@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A typical editor screen drawn through the machine's services, for the frame benchmarks and
 // tests: the character generator's ROM must be built first.
 #pragma once

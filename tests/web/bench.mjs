@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures of the page in headless chromium, printed one a line: page load to the first frame
 // (median of fresh visits), main-thread time of an idle tab over 10 s, and the site's size.
 import fs from 'node:fs';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the headless machine's screenshots: 8-bit RGB PNGs, not interlaced.
 import {inflateSync} from 'node:zlib';
 

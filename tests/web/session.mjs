@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page in a real chromium: a whole session as a user does it (paint, register, name a font
 // file, save), the saved file through the file panel, the state across a reload, the panel's
 // own work, and every screen pixel for pixel against the headless machine after the same steps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built site served on 127.0.0.1 at a free port, for the tests and the figures.
 import fs from 'node:fs';
 import http from 'node:http';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // getrandom, renameat2 and openat2 over the browser's file system. The page's storage is its own:
 // no other process works in it and the program makes no links, so what the kernel guarantees
 // natively holds here by a look before the act.

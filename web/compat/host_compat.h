@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page's C library lacks of the Linux calls the machine makes: renameat2 and its
 // flags, syscall for openat2, and getrandom (web/compat/host_compat.cpp has them). The web build
 // reads this before every file.

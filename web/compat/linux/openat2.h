@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // openat2's structure and flags as Linux defines them, for the page's build, whose C library has
 // no such header.
 #pragma once
