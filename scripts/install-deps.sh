@@ -1,28 +1,56 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages that building, running and testing mikeron need, if any is missing.
+# Installs the Debian packages mikeron needs, if any is missing: with --run only what building
+# and running the editor needs (scripts/start.sh), else also what testing needs (scripts/test.sh).
+# Further arguments are more packages; --print lists the packages instead of installing them.
+# Usage: install-deps.sh [--run] [--print] [PACKAGE...]
 set -euo pipefail
 
-packages=(
+# What building and running the editor needs: the tools, the libraries, the JIS bitmap fonts.
+run_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libfreetype-dev libpng-dev zlib1g-dev
   xfonts-shinonome xfonts-unifont
+)
+# What the tests, the benchmarks and the web build need besides, a line for each kind.
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick openbox
   desktop-file-utils appstream groff man-db
   libx11-dev libxext-dev libxtst-dev
   emscripten chromium nodejs
   xfonts-utils fontconfig fonttools
-  "$@"
+  lintian debhelper devscripts
 )
-# Debian's npm, unless a node of its own brought one.
-command -v npm >/dev/null || packages+=(npm)
 
+run_only=0
+print=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --run) run_only=1 ;;
+    --print) print=1 ;;
+    *) break ;;
+  esac
+  shift
+done
+packages=("${run_packages[@]}")
+if [ $run_only -eq 0 ]; then
+  packages+=("${test_packages[@]}")
+  # Debian's npm, unless a node of its own brought one.
+  command -v npm >/dev/null || packages+=(npm)
+fi
+packages+=("$@")
+if [ $print -eq 1 ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
+# One question to dpkg for all of them: the names of the installed ones.
+installed=" $(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${packages[@]}" 2>/dev/null |
+  sed -n 's/^installed //p' | tr '\n' ' ' || true) "
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  case $installed in *" $p "*) ;; *) missing+=("$p") ;; esac
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

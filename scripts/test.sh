@@ -10,6 +10,8 @@ jobs="$(nproc)"
 cmake -S . -B build -DMIKERON_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
+# start.sh and `cmake --install` in a fresh copy of the tree, as a new user would run them.
+./scripts/test-package.sh
 # The web page in a real chromium (skipped, with a word why, where chromium is missing).
 ./scripts/test-web.sh
 
