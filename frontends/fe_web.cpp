@@ -27,7 +27,7 @@ enum {
   IDLE_POLLS = 32,
 };
 
-// What the page's handlers queue (page.js, in the same order).
+// What the page's handlers queue (web/machine.js, in the same order).
 enum {
   EV_MOVE = 1,    // a, b: the pointer at a screen pixel
   EV_SHIFT = 2,   // a, b: the pointer moved by so many screen pixels (pointer lock)
@@ -36,7 +36,7 @@ enum {
   EV_KEY = 5,     // a: the byte of Enter, Esc or Backspace
 };
 
-// The page's side of the front end, in page.js as Module.web.
+// The page's side of the front end, in web/*.js as Module.web.
 EM_JS(int, web_next_event, (int* out), {
   const e = Module.web.events.shift();
   if (!e) return 0;

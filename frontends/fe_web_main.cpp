@@ -12,7 +12,7 @@
 #include "platform/cp932_table.h"
 #include "platform/machine.h"
 
-// Where page.js puts things before the program starts.
+// Where the page (web/storage.js, web/data.js) puts things before the program starts.
 static const char* const DataDir = "/data";    // font.rom and cp932.tbl, fetched from the site
 static const char* const StoreDir = "/store";  // the browser's storage: A and cg-state
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds mikeron for the browser: a static site in build-web/site/ (index.html, mikeron.js,
-# mikeron.wasm, the ROM and the CP932 table). The native build writes the data files first.
+# mikeron.wasm, the page's ES modules web/*.js as they are, the ROM and the CP932 table). The
+# native build writes the data files first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -43,6 +44,6 @@ for f in "${sources[@]}"; do objects+=("$obj/$(echo "$f" | tr / _).o"); done
 
 em++ -O2 "${objects[@]}" -o "$site/mikeron.js" \
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
-  -lidbfs.js --pre-js web/page.js
-cp web/index.html web/mikeron.css "$site/"
+  -lidbfs.js
+cp web/index.html web/mikeron.css web/*.js "$site/"
 echo "build-web: the site is in $site ($(du -sb "$site" | cut -f1) bytes)"

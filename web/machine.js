@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// The page's side of the web front end (Module.web, which fe_web.cpp calls): the input queue
+// the machine polls, and what tests and benchmarks read of the run (window.mikeron).
+
+export const SCREEN_W = 640, SCREEN_H = 400;
+
+// The same numbers as the events in fe_web.cpp.
+export const EV_MOVE = 1, EV_SHIFT = 2, EV_BUTTON = 3, EV_CHAR = 4, EV_KEY = 5;
+
+export const web = {
+  events: [],
+  wake: null,
+  fsDirty: false,
+  syncing: Promise.resolve(),
+  lockWanted: false,
+  scale: 1,
+};
+
+// For tests and benchmarks: when the first frame was drawn, and how the run ended.
+export const shown = window.mikeron = {
+  firstFrame: 0,        // ms after the navigation began
+  ended: null,
+  bells: 0,
+  waiting: false,       // the program sleeps until the page has news
+  pending: () => web.events.length,
+};
+
+export function push(type, a, b) {
+  web.events.push([type, a | 0, b | 0]);
+  if (web.wake) web.wake();
+}

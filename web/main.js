@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// The page around the program: its parts, each a module of its own, and the runtime's Module
+// that mikeron.js (a classic script run after this one) takes up.
+import {web} from './machine.js';
+import './screen.js';
+import './keys.js';
+import './pointer.js';
+import './bell.js';
+import './program.js';
+import './files.js';
+import {loadData} from './data.js';
+import {hostNames} from './names.js';
+import {openStorage} from './storage.js';
+
+// Before the program starts: names as bytes, the data files in /data, the storage in /store.
+globalThis.Module = {web, preRun: [hostNames, loadData, openStorage]};
