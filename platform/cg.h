@@ -52,7 +52,10 @@ void cg_user_dump(uint8_t out[CG_STATE_BYTES]);
 // Loads the user rows from a state file; a missing file leaves them blank. With a message:
 // -1 when it cannot be read, -2 when it is damaged (wrong size, codes out of order).
 int cg_state_load(const char* path, std::string* err);
-// Writes the state file atomically (temporary file, then rename). -1 on failure.
+// Writes the state file atomically (temporary file, then rename), under a lock on its directory
+// that every copy of the machine on the file takes: the codes this copy changed since it last
+// wrote are written as it holds them, every other code as the file holds it now, and the rows
+// take those too, so that no copy writes back an old view of another copy's work. -1 on failure.
 int cg_state_save(const char* path);
 // Creates the state file's directory if needed; -1 with a message when it cannot be written.
 int cg_state_check_dir(const char* path, std::string* err);
@@ -60,4 +63,6 @@ int cg_state_check_dir(const char* path, std::string* err);
 int cg_state_set_aside(const char* path, std::string* aside);
 // Set by every change of a user code, cleared when the state was written.
 extern bool CgUserChanged;
+// The codes (by index 0-187) that this copy changed since it last wrote the state file.
+extern bool CgUserTouched[CG_USER_CODES];
 void cg_power_on();  // user rows blank

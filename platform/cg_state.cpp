@@ -13,16 +13,19 @@
 
 #include "gaiji/atomic_file.h"
 #include "gaiji/fnt_records.h"
+#include "gaiji/state_lock.h"
 #include "gaiji/user_codes.h"
 #include "platform/cg.h"
 #include "platform/cg_tables.h"
 
-int cg_state_load(const char* path, std::string* err) {
+// Reads and checks a state file into data: 0, 1 when there is none, -1 when it cannot be read,
+// -2 when it is damaged (wrong size, codes out of order); err says why.
+static int read_state(const char* path, uint8_t data[CG_STATE_BYTES], std::string* err) {
   // Not blocking at the open, so that a FIFO named by mistake is refused instead of waited on.
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     // First run, or a directory of the path is missing or a file: the rows stay blank.
-    if (errno == ENOENT || errno == ENOTDIR) return 0;
+    if (errno == ENOENT || errno == ENOTDIR) return 1;
     *err = std::string("cannot read the character-generator state ") + path + ": " +
            std::strerror(errno);
     return -1;
@@ -34,10 +37,10 @@ int cg_state_load(const char* path, std::string* err) {
     return -1;
   }
   // One byte more than a state file holds, so that a longer file is seen as such.
-  uint8_t data[CG_STATE_BYTES + 1];
+  uint8_t buf[CG_STATE_BYTES + 1];
   size_t got = 0;
-  while (got < sizeof data) {
-    ssize_t n = read(fd, data + got, sizeof data - got);
+  while (got < sizeof buf) {
+    ssize_t n = read(fd, buf + got, sizeof buf - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *err = std::string("cannot read the character-generator state ") + path + ": " +
@@ -58,7 +61,7 @@ int cg_state_load(const char* path, std::string* err) {
   }
   for (int i = 0; i < CG_USER_CODES; i++) {
     int want = user_code_at(i);
-    int code = fnt_record_code(data + i * FNT_RECORD_BYTES);
+    int code = fnt_record_code(buf + i * FNT_RECORD_BYTES);
     if (code != want) {
       char msg[160];
       std::snprintf(msg, sizeof msg,
@@ -69,22 +72,48 @@ int cg_state_load(const char* path, std::string* err) {
       return -2;
     }
   }
+  std::memcpy(data, buf, CG_STATE_BYTES);
+  return 0;
+}
+
+int cg_state_load(const char* path, std::string* err) {
+  uint8_t data[CG_STATE_BYTES];
+  int r = read_state(path, data, err);
+  if (r == 1) return 0;
+  if (r != 0) return r;
   for (int i = 0; i < CG_USER_CODES; i++)
     std::memcpy(CgUser[i], data + i * FNT_RECORD_BYTES + 2, FNT_PATTERN_BYTES);
+  std::memset(CgUserTouched, 0, sizeof CgUserTouched);
   CgUserChanged = false;
   return 0;
 }
 
-// A crash at any moment leaves either the old file or the new one, never a torn one.
+// A crash at any moment leaves either the old file or the new one, never a torn one. Another
+// copy's codes are taken from the file as it is under the lock; a file damaged meanwhile is set
+// aside before it is replaced, so that nothing is written over.
 int cg_state_save(const char* path) {
   std::filesystem::path dir = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
   if (ec) return -1;
+  int lock = state_lock(path);
+  if (lock < 0) return -1;
   uint8_t data[CG_STATE_BYTES];
+  std::string err, aside;
+  int now = read_state(path, data, &err);
+  if (now == -1 || (now == -2 && cg_state_set_aside(path, &aside) != 0)) {
+    state_unlock(lock);
+    return -1;
+  }
+  if (now == 0)
+    for (int i = 0; i < CG_USER_CODES; i++)
+      if (!CgUserTouched[i])
+        std::memcpy(CgUser[i], data + i * FNT_RECORD_BYTES + 2, FNT_PATTERN_BYTES);
   cg_user_dump(data);
-  std::string err;
-  return write_file_atomic(path, data, sizeof data, &err);
+  int written = write_file_atomic(path, data, sizeof data, &err);
+  if (written == 0) std::memset(CgUserTouched, 0, sizeof CgUserTouched);
+  state_unlock(lock);
+  return written;
 }
 
 static std::string dir_of(const char* path) {

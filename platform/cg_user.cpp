@@ -9,6 +9,7 @@
 
 uint8_t CgUser[188][32];
 bool CgUserChanged;
+bool CgUserTouched[CG_USER_CODES];
 
 bool cg_is_user_code(uint16_t code) {
   return cg_user_index(code) >= 0;
@@ -21,6 +22,8 @@ int cg_user_index(uint16_t code) {
 void cg_define_char(uint16_t code, const uint8_t* buffer) {
   int user = cg_user_index(code);
   if (user < 0) return;  // the ROM rows cannot be written, as on the real machine
+  // Only a real change is this copy's own: another copy's work on the code is left alone.
+  if (std::memcmp(CgUser[user], buffer + 2, 32) != 0) CgUserTouched[user] = true;
   std::memcpy(CgUser[user], buffer + 2, 32);
   CgUserChanged = true;
 }
@@ -32,5 +35,6 @@ void cg_user_dump(uint8_t out[CG_STATE_BYTES]) {
 
 void cg_power_on() {
   std::memset(CgUser, 0, sizeof CgUser);
+  std::memset(CgUserTouched, 0, sizeof CgUserTouched);
   CgUserChanged = false;
 }
