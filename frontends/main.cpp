@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     print_usage(default_cg_state_path());
     return 0;
   }
+  // The ROM installed with the program, unless a dump was named.
+  if (o.font_rom.empty()) o.installed_rom = cg_installed_rom_path();
   if (o.version) {
     print_version(o);
     return 0;

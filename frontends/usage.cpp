@@ -26,8 +26,8 @@ static const char Usage[] =
     "  --no-mouse         the machine has no mouse (the editor then ends with status 1)\n"
     "  --no-ext-rows      the character generator lacks rows 0x79 to 0x7C\n"
     "  --font-rom FILE    the ROM patterns come from FILE, a 288,768-byte dump of a real\n"
-    "                     machine's font ROM (default: built from the installed JIS\n"
-    "                     bitmap fonts; see --version)\n"
+    "                     machine's font ROM (default: the ROM installed with mikeron,\n"
+    "                     else built from the installed JIS bitmap fonts; see --version)\n"
     "  --cg-state FILE    the user characters are loaded from FILE at start and kept in it\n"
     "                     (default: the state file below; headless: none)\n"
     "  --headless SCRIPT  no window: the machine is driven by the commands of SCRIPT\n"
@@ -67,6 +67,11 @@ void print_version(const MachineOptions& o) {
   std::printf("mikeron %s\n", MIKERON_VERSION);
   if (!o.font_rom.empty()) {
     std::printf("Font ROM: the dump %s\n", o.font_rom.c_str());
+    return;
+  }
+  if (!o.installed_rom.empty()) {
+    std::printf("Font ROM: %s, built with the program from Shinonome and GNU Unifont\n",
+                o.installed_rom.c_str());
     return;
   }
   std::printf("Font ROM built from:\n");

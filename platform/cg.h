@@ -30,6 +30,9 @@ std::vector<CgRomFont> cg_rom_font_files();
 int cg_rom_from_fonts_cached(const std::string& cache, std::string* err);
 // $XDG_CACHE_HOME/mikeron/cg-rom (else ~/.cache/mikeron/cg-rom); empty without a home.
 std::string cg_rom_cache_path();
+// The ROM built with the program and installed with it, in the layout of a dump:
+// PREFIX/share/mikeron/font.rom for the executable PREFIX/bin/mikeron; empty when not there.
+std::string cg_installed_rom_path();
 // Takes the ROM from a 288,768-byte dump of a real machine's font ROM; -1 with a message.
 int cg_rom_from_dump(const char* path, std::string* err);
 // Writes the ROM in use in that layout, so that cg_rom_from_dump gives back every pattern the

@@ -53,11 +53,22 @@ const MachineOptions& machine_options() {
   return Options;
 }
 
+// The ROM installed with the program; without it (or when it is damaged, said once) the build
+// from the installed fonts.
+static int rom_from_installed_or_fonts(const MachineOptions& o, std::string* err) {
+  if (!o.installed_rom.empty()) {
+    std::string why;
+    if (cg_rom_from_dump(o.installed_rom.c_str(), &why) == 0) return 0;
+    std::fprintf(stderr, "mikeron: %s; the ROM is built from the installed fonts\n", why.c_str());
+  }
+  return cg_rom_from_fonts_cached(o.rom_cache, err);
+}
+
 int machine_power_on(const MachineOptions& o, std::string* err, int* status) {
   Options = o;
   // Missing font packages end the run with 1; a bad option value with 2.
   *status = 1;
-  if (o.font_rom.empty() && cg_rom_from_fonts_cached(o.rom_cache, err) != 0) return -1;
+  if (o.font_rom.empty() && rom_from_installed_or_fonts(o, err) != 0) return -1;
   *status = 2;
   if (!o.font_rom.empty() && cg_rom_from_dump(o.font_rom.c_str(), err) != 0) return -1;
   cg_set_ext_rows(!o.no_ext_rows);

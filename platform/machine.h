@@ -22,6 +22,8 @@ struct MachineOptions {
 
   // cg_state is the user's own state file (the window's default), not one that --cg-state named.
   bool cg_state_default = false;
+  // The ROM installed with the program (cg_installed_rom_path); empty: none.
+  std::string installed_rom;
 };
 
 // Parses the machine options; 0 on success, -1 with a one-line message in err.

@@ -5,7 +5,7 @@
 # installed program answers --help and --version.
 # Usage: tests/install.sh BUILD-DIR. A validator that is not installed is skipped, said so.
 set -u
-build=$1
+build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -35,6 +35,41 @@ number=${version#mikeron }
 status=$?
 [ "$status" -eq 2 ] || fail "an unknown option exits $status"
 [ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "an unknown option says: $(cat "$work/err.txt")"
+
+# The ROM built with the program: the installed program starts from it with the fonts hidden,
+# builds none, and draws every screen as the build tree's program does from the fonts.
+source=$(cd "$(dirname "$0")/.." && pwd)
+rom=$root/share/mikeron/font.rom
+[ "$(stat -c %s "$rom" 2>/dev/null)" = 288768 ] || fail "share/mikeron/font.rom is not a ROM dump"
+mkdir -p "$work/nofonts"
+shots() { # NAME PROGRAM [VAR=VALUE...]: the README's screenshots, and what was said
+  local name=$1 program=$2
+  shift 2
+  env MIKERON="$program" XDG_CACHE_HOME="$work/cache-$name" "$@" \
+    "$source/scripts/screenshots.sh" "$work/shots-$name" >/dev/null 2>"$work/err-$name.txt"
+}
+shots built "$build/mikeron" || fail "the build tree's screenshots: $(cat "$work/err-built.txt")"
+shots installed "$root/bin/mikeron" MIKERON_FONT_DIR="$work/nofonts" ||
+  fail "no start from the installed ROM without fonts: $(cat "$work/err-installed.txt")"
+[ -s "$work/err-installed.txt" ] && fail "the start from the installed ROM says: $(cat "$work/err-installed.txt")"
+[ -e "$work/cache-installed/mikeron/cg-rom" ] && fail "a ROM was built beside the installed one"
+for png in "$work"/shots-built/*.png; do
+  cmp -s "$png" "$work/shots-installed/${png##*/}" || fail "the installed ROM draws ${png##*/} otherwise"
+done
+"$root/bin/mikeron" --version | grep -qx "Font ROM: $rom, built with the program from .*" ||
+  fail "--version does not name the installed ROM"
+# A damaged installed ROM: said in one line, and the ROM is built from the fonts instead; with
+# the fonts hidden too, the run ends as without fonts.
+head -c 1000 "$rom" >"$work/short.rom" && cp "$work/short.rom" "$rom"
+shots damaged "$root/bin/mikeron" || fail "no start beside a damaged installed ROM: $(cat "$work/err-damaged.txt")"
+[ "$(grep -c "font.rom" "$work/err-damaged.txt")" = 1 ] && [ "$(wc -l <"$work/err-damaged.txt")" = 1 ] ||
+  fail "a damaged installed ROM is said as: $(cat "$work/err-damaged.txt")"
+cmp -s "$work/shots-built/main.png" "$work/shots-damaged/main.png" || fail "beside a damaged ROM the screen differs"
+echo "screenshot $work/x.png" >"$work/shot.txt"
+MIKERON_FONT_DIR="$work/nofonts" XDG_CACHE_HOME="$work/cache-none" "$root/bin/mikeron" \
+  --headless "$work/shot.txt" >/dev/null 2>&1
+status=$?
+[ $status -eq 1 ] || fail "a damaged ROM and no fonts exit $status"
 
 # The menu entry: valid, in Graphics and Utility, with a Japanese name, naming what exists.
 desktop=$root/share/applications/$app.desktop
