@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/headless_script.h"
 #include "platform/bell.h"
 #include "platform/cg.h"
 #include "platform/fe.h"
 #include "platform/frame.h"
 #include "platform/gr.h"
-#include "frontends/headless_script.h"
 #include "platform/kb.h"
 #include "platform/machine.h"
 #include "platform/ms.h"
@@ -138,6 +138,7 @@ static void headless_poll() {
     finish(0);
   }
   run_input(Steps[NextStep++]);
+  while (NextStep < Steps.size() && Steps[NextStep].with_previous) run_input(Steps[NextStep++]);
   PollsLeft = POLLS_PER_INPUT - 1;  // this poll is the first to see the new input
 }
 

@@ -71,16 +71,18 @@ static std::string parse_line(const std::string& raw, int line, std::vector<Scri
     steps->push_back(s);
   };
 
-  if (cmd == "move" || cmd == "click" || cmd == "rclick") {
+  if (cmd == "move" || cmd == "click" || cmd == "rclick" || cmd == "tap") {
     int x, y;
     if (w.size() != 2 || !parse_int(w[0], &x) || !parse_int(w[1], &y))
       return cmd + " takes two decimal numbers X Y";
     add(OP_MOVE, x, y);
     if (cmd != "move") {
-      int b = cmd == "click" ? 0 : 1;
+      int b = cmd == "rclick" ? 1 : 0;
       add(OP_PRESS, b);
       add(OP_RELEASE, b);
     }
+    // A tap is the whole click in one input change, as a host that sends it in one batch.
+    if (cmd == "tap") steps->end()[-1].with_previous = steps->end()[-2].with_previous = true;
     return "";
   }
   if (cmd == "press" || cmd == "release") {

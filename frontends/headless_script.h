@@ -23,12 +23,15 @@ struct ScriptStep {
   int a = 0, b = 0;
   std::string bytes;  // the key's bytes, or the output file
   int line = 0;       // line of the script it came from
+  // Taken in the same input change as the step before, with no poll between (a tap).
+  bool with_previous = false;
 };
 
 inline bool script_step_is_input(const ScriptStep& s) {
   return s.op <= OP_KEYS;
 }
 
-// Parses a whole script into steps (click, rclick and type expand into several input steps).
+// Parses a whole script into steps (click, rclick, tap and type expand into several input
+// steps).
 // -1 with "line N: ..." in err at the first bad line.
 int script_parse(const std::string& text, std::vector<ScriptStep>* steps, std::string* err);

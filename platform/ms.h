@@ -19,13 +19,18 @@ struct MouseState {
   bool shown;          // the pointer is drawn
   int x1, y1, x2, y2;  // range, x1 <= x2 and y1 <= y2
   // Button changes wait here so that a press and its release between two polls are seen at
-  // two polls: each poll takes at most one change.
+  // separate polls: each poll takes at most one change, and a release waits until the press
+  // before it has been seen by PRESS_POLLS polls, so that a loop that starts on a press still
+  // finds the button down at its own first poll.
   struct Change {
     uint8_t button;
     bool down;
   } queue[64];
   int head, count;
+  int down_polls[2];  // polls that have reported each button down since it went down
 };
+
+enum { PRESS_POLLS = 2 };
 extern MouseState Ms;
 
 void ms_power_on(bool present);

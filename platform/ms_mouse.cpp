@@ -48,13 +48,20 @@ static bool& button(int b) {
 static void apply_oldest_change() {
   const MouseState::Change& c = Ms.queue[Ms.head];
   button(c.button) = c.down;
+  Ms.down_polls[c.button] = 0;
   Ms.head = (Ms.head + 1) % QUEUE_SIZE;
   Ms.count--;
 }
 
 void ms_get_state(int16_t* x, int16_t* y, int16_t* left, int16_t* right) {
   machine_poll();
-  if (Ms.count > 0) apply_oldest_change();
+  if (Ms.count > 0) {
+    const MouseState::Change& c = Ms.queue[Ms.head];
+    // A press that the host released at once is still down for the program's next loop.
+    if (c.down || Ms.down_polls[c.button] >= PRESS_POLLS) apply_oldest_change();
+  }
+  for (int b = 0; b < 2; b++)
+    if (button(b) && Ms.down_polls[b] < PRESS_POLLS) Ms.down_polls[b]++;
   *x = int16_t(Ms.x), *y = int16_t(Ms.y);
   *left = Ms.left ? 1 : 0, *right = Ms.right ? 1 : 0;
 }

@@ -40,6 +40,14 @@ TEST(Script, InputCommandsExpandIntoSteps) {
   EXPECT_EQ(OP_STATE, s[14].op);
   EXPECT_EQ("out.txt", s[14].bytes);
   EXPECT_EQ(3, s[0].line);
+  // tap: the click's three steps, taken in one input change
+  ASSERT_EQ(0, script_parse("tap 7 8\nclick 1 2\n", &s, &err)) << err;
+  ASSERT_EQ(21u, s.size());
+  const bool joined[] = {false, true, true, false, false, false};
+  for (int i = 0; i < 6; i++) EXPECT_EQ(joined[i], s[15 + i].with_previous) << i;
+  EXPECT_EQ(7, s[15].a);
+  EXPECT_EQ(OP_RELEASE, s[17].op);
+  EXPECT_EQ(0, s[17].a);
 }
 
 TEST(Script, BadLinesAreNamedByNumber) {

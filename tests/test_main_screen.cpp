@@ -56,6 +56,19 @@ TEST(MenuBar, AClickOpensTheSubMenuOfItsPosition) {
   EXPECT_EQ(highlighted(read_png(run.path("s.png"))), std::vector<int>{0});
 }
 
+// A press and its release in one input change (a host that sends the whole click at once)
+// opens each menu as a click held for a while does.
+TEST(MenuBar, AnInstantClickOpensEveryMenu) {
+  for (int p = 0; p < 10; p++) {
+    std::string x = std::to_string(64 * p + 32);
+    HeadlessRun held = run_headless("click " + x + " 72\ntext t.txt\nscreenshot s.png\n");
+    HeadlessRun tap = run_headless("tap " + x + " 72\ntext t.txt\nscreenshot s.png\n");
+    EXPECT_NE(labels_row(held, "t.txt"), kMainBar) << "position " << p;
+    EXPECT_EQ(tap.file("t.txt"), held.file("t.txt")) << "position " << p;
+    EXPECT_EQ(read_png(tap.path("s.png")), read_png(held.path("s.png"))) << "position " << p;
+  }
+}
+
 TEST(MenuBar, PressOnTheFrameEdgeStartsNoChoice) {
   HeadlessRun run = run_headless("click 56 72\ntext t.txt\nclick 184 88\ntext u.txt\n");
   EXPECT_EQ(labels_row(run, "t.txt"), kMainBar);

@@ -97,12 +97,16 @@ TEST_F(Mouse, QueuedButtonChangesAreSeenOnePerPoll) {
     std::vector<std::pair<int, bool>> changes;  // (button, down) between two polls
     std::vector<std::pair<int, int>> polls;     // (left, right) seen by the polls that follow
   } cases[] = {
-      {{{0, true}, {0, false}}, {{1, 0}, {0, 0}, {0, 0}}},
-      {{{1, true}, {1, false}}, {{0, 1}, {0, 0}}},
-      {{{0, true}, {0, false}, {0, true}}, {{1, 0}, {0, 0}, {1, 0}, {1, 0}}},
+      // an instant click: the press is seen by two polls, whatever the host batched
+      {{{0, true}, {0, false}}, {{1, 0}, {1, 0}, {0, 0}, {0, 0}}},
+      {{{1, true}, {1, false}}, {{0, 1}, {0, 1}, {0, 0}}},
+      {{{0, true}, {0, false}, {0, true}}, {{1, 0}, {1, 0}, {0, 0}, {1, 0}, {1, 0}}},
       {{{0, true}, {1, true}, {0, false}, {1, false}}, {{1, 0}, {1, 1}, {0, 1}, {0, 0}}},
-      {{{0, true}, {0, true}, {0, false}}, {{1, 0}, {0, 0}}},  // a repeated press is no change
-      {{{0, false}}, {{0, 0}}},                                // nor a release of an idle button
+      {{{0, true}, {0, false}, {1, true}, {1, false}},
+       {{1, 0}, {1, 0}, {0, 0}, {0, 1}, {0, 1}, {0, 0}}},
+      {{{0, true}, {0, true}, {0, false}},
+       {{1, 0}, {1, 0}, {0, 0}}},  // a repeated press is no change
+      {{{0, false}}, {{0, 0}}},    // nor a release of an idle button
   };
   for (const auto& c : cases) {
     ms_power_on(true);
@@ -112,6 +116,23 @@ TEST_F(Mouse, QueuedButtonChangesAreSeenOnePerPoll) {
       Poll p = poll_mouse();
       EXPECT_EQ(c.polls[i].first, p.left) << "case " << &c - cases << " poll " << i;
       EXPECT_EQ(c.polls[i].second, p.right) << "case " << &c - cases << " poll " << i;
+    }
+  }
+}
+
+// A press the program has already seen twice is held no longer: its release is seen at once.
+TEST_F(Mouse, AReleaseAfterAHeldPressIsSeenAtTheNextPoll) {
+  for (int b = 0; b < 2; b++) {
+    const struct { int polls_held; } cases[] = {{2}, {3}, {40}};
+    for (const auto& c : cases) {
+      ms_power_on(true);
+      ms_reset();
+      ms_host_button(b, true);
+      for (int i = 0; i < c.polls_held; i++) poll_mouse();
+      ms_host_button(b, false);
+      Poll p = poll_mouse();
+      EXPECT_EQ(0, b ? p.right : p.left) << "button " << b << " held " << c.polls_held;
+      EXPECT_EQ(0, Ms.count);
     }
   }
 }
