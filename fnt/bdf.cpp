@@ -85,13 +85,14 @@ struct BdfReader {
   int line_number = 0;
   std::string_view line;  // the current line, without its end
 
+  // Lines end in LF, CR LF or a lone CR (as old Macintosh tools wrote them).
   bool next_line() {
     if (at >= text.size()) return false;
-    size_t end = text.find('\n', at);
+    size_t end = text.find_first_of("\r\n", at);
     if (end == std::string_view::npos) end = text.size();
     line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     at = end + 1;
+    if (end < text.size() && text[end] == '\r' && at < text.size() && text[at] == '\n') at++;
     line_number++;
     return true;
   }
@@ -145,15 +146,24 @@ int bdf_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
   }
   enum { UNKNOWN, JIS, UNICODE } kind = UNKNOWN;
   std::string registry;
-  int outside = 0, seen[USER_CODES] = {};
-  bool ended = false;
+  long box[4] = {0, 0, 0, 0}, ascent = -1, descent = -1;
+  bool have_box = false, ended = false, cell_known = false, sixteen = true;
+  int baseline = 14;  // the cell's row just below the baseline, from the top
+  int outside = 0, no_encoding = 0, placed = 0, clipped = 0, seen[USER_CODES] = {};
   while (r.next_line()) {
+    if (r.line.find('\0') != std::string_view::npos)
+      return fail(err, r, "holds a NUL byte, which no BDF font has");
     std::string_view key = r.keyword();
     if (key == "CHARSET_REGISTRY") {
       registry = property_value(r.line);
       std::string upper;
       for (char c : registry) upper += char(std::toupper(uint8_t(c)));
       kind = upper.rfind("JISX0208", 0) == 0 ? JIS : upper == "ISO10646" ? UNICODE : UNKNOWN;
+    } else if (key == "FONTBOUNDINGBOX") {
+      have_box = numbers(r.line, 4, box);
+    } else if (key == "FONT_ASCENT" || key == "FONT_DESCENT") {
+      long v;
+      if (numbers(r.line, 1, &v)) (key == "FONT_ASCENT" ? ascent : descent) = v;
     } else if (key == "ENDFONT") {
       ended = true;
       break;
@@ -163,15 +173,28 @@ int bdf_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
                     registry.empty()
                         ? "no CHARSET_REGISTRY before the first glyph"
                         : "CHARSET_REGISTRY \"" + registry + "\" is neither JISX0208 nor ISO10646");
+      if (!cell_known) {
+        // The font's cell: FONT_ASCENT and FONT_DESCENT, else the bounding box of the font.
+        if (ascent < 0 && have_box) ascent = box[1] + box[3];
+        if (descent < 0 && have_box) descent = -box[3];
+        // A cell of 16 rows is the machine's cell, its top row the cell's top row; any other
+        // is placed by its baseline, two rows above the bottom of the cell.
+        sixteen = ascent >= 0 && descent >= 0 && ascent + descent == 16;
+        if (sixteen) baseline = int(ascent);
+        cell_known = true;
+      }
       std::string name(property_value(r.line));
       long encoding = -1, bbx[4] = {0, 0, 0, 0};
-      bool have_bbx = false;
+      bool have_bbx = false, have_encoding = false;
       while (r.next_line() && r.keyword() != "BITMAP") {
+        if (r.line.find('\0') != std::string_view::npos)
+          return fail(err, r, "holds a NUL byte, which no BDF font has");
         if (r.keyword() == "ENCODING") {
           long e[2];  // a second number follows -1 in a font of its own encoding
           if (!numbers(r.line, 1, e) && !numbers(r.line, 2, e))
             return fail(err, r, "ENCODING is not a number");
           encoding = e[0];
+          have_encoding = true;
         } else if (r.keyword() == "BBX") {
           if (!numbers(r.line, 4, bbx) || bbx[0] < 0 || bbx[1] < 0 || bbx[0] > 256 ||
               bbx[1] > 256 || bbx[2] < -256 || bbx[2] > 256 || bbx[3] < -256 || bbx[3] > 256)
@@ -210,6 +233,10 @@ int bdf_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
       }
       if (!r.next_line() || r.keyword() != "ENDCHAR")
         return fail(err, r, "glyph \"" + name + "\" does not end with ENDCHAR after its bitmap");
+      if (!have_encoding) {
+        no_encoding++;
+        continue;
+      }
       uint16_t code = 0;
       if (encoding >= 0 && encoding <= 0xFFFF)
         code = kind == JIS ? (user_code_index(uint16_t(encoding)) >= 0 ? uint16_t(encoding) : 0)
@@ -219,25 +246,48 @@ int bdf_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
         continue;
       }
       int index = user_code_index(code);
-      if (seen[index]++)
-        warnings->push_back(r.where() + ": code " + hex_code(code) +
-                            " appears again; the later glyph counts");
+      if (seen[index]++) {
+        if (warnings->keeps())
+          warnings->add("repeated codes", r.where() + ": code " + hex_code(code) +
+                                              " appears again; the later glyph counts");
+        else
+          warnings->count("repeated codes");
+      }
       std::memset(set->pattern[index], 0, FNT_PATTERN_BYTES);
-      // The cell's baseline is two rows above its bottom; BBX's offsets are from the baseline.
-      int top = 14 - int(bbx[3]) - height, left = int(bbx[2]);
-      bool whole =
-          place_bitmap(rows.data(), row_bytes, width, height, left, top, set->pattern[index]);
-      if (width != 16 || height != 16 || !whole)
-        warnings->push_back("glyph \"" + name + "\" (code " + hex_code(code) + ") is " +
-                            std::to_string(width) + " x " + std::to_string(height) +
-                            " dots: placed by its bounding box on the 16 x 16 cell" +
-                            (whole ? "" : ", dots outside it clipped"));
+      // BBX's offsets are from the baseline.
+      int top = baseline - int(bbx[3]) - height, left = int(bbx[2]);
+      placed++;
+      clipped +=
+          !place_bitmap(rows.data(), row_bytes, width, height, left, top, set->pattern[index]);
     }
   }
   if (!ended) return fail(err, r, "the file ends without ENDFONT (is it cut short?)");
+  if (set_blank(*set)) {
+    *err = nothing_found(size_t(placed), size_t(outside + no_encoding));
+    return -1;
+  }
+  std::string clip = clipped ? count_of(size_t(clipped), "glyph reaches", "glyphs reach") +
+                                   " outside the 16 x 16 cell; clipped"
+                             : "";
+  if (!sixteen) {
+    std::string cell = have_box ? std::to_string(box[0]) + " x " : std::string();
+    cell += ascent >= 0 && descent >= 0 ? std::to_string(ascent + descent) : std::string("?");
+    warnings->add("cells of another size",
+                  "the font's cell is " + cell + " dots, not 16 x 16: its " +
+                      count_of(size_t(placed), "glyph", "glyphs") +
+                      " placed on the baseline, two rows above the bottom of the cell" +
+                      (clipped ? ", " + grouped(size_t(clipped)) + " of them clipped" : ""));
+  } else if (clipped) {
+    warnings->add("clipped glyphs", clip);
+  }
+  if (no_encoding)
+    warnings->add(
+        "glyphs without ENCODING",
+        count_of(size_t(no_encoding), "glyph has", "glyphs have") + " no ENCODING; left out");
   if (outside)
-    warnings->push_back(std::to_string(outside) +
-                        " glyphs outside the user codes (7621-777E, U+E000-U+E0BB) left out");
+    warnings->add("glyphs outside the user codes",
+                  count_of(size_t(outside), "glyph", "glyphs") +
+                      " outside the user codes (7621-777E, U+E000-U+E0BB) left out");
   return 0;
 }
 

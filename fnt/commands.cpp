@@ -10,6 +10,7 @@
 #include "fnt/formats.h"
 #include "fnt/glyph_set.h"
 #include "fnt/host_file.h"
+#include "fnt/packed_input.h"
 #include "fnt/text_convert.h"
 #include "fnt/ttf_writer.h"
 #include "platform/sjis.h"
@@ -36,12 +37,24 @@ int read_set(const std::string& file, GlyphSet* set) {
     fnt_error(err);
     return -1;
   }
-  for (const std::string& p : report.problems) fnt_error(file + ": " + p);
+  for (const std::string& p : report.problems.first) fnt_error(file + ": " + p);
+  std::string more = report.problems.more("problems");
+  if (!more.empty()) fnt_error(file + ": " + more);
   return 0;
 }
 
 void warn_all(const std::string& file, const Warnings& warnings) {
-  for (const std::string& w : warnings) fnt_error(file + ": " + w);
+  for (const std::string& w : warnings.first) fnt_error(file + ": " + w);
+  std::string more = warnings.more("warnings");
+  if (!more.empty()) fnt_error(file + ": " + more);
+}
+
+// Refuses an output that is no regular file or is one of the inputs, before anything is read.
+bool output_refused(const std::string& out, const std::vector<std::string>& inputs) {
+  std::string err;
+  if (check_output(out, inputs, &err) == 0) return false;
+  fnt_error(err);
+  return true;
 }
 
 int write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -99,12 +112,15 @@ int fnt_info(const std::string& file) {
   }
   int held = 0;
   for (int i = 0; i < USER_CODES; i++) held += !glyph_blank(set, i);
-  std::printf("%s: %s, %d records, %d codes with dots\n", file.c_str(),
+  std::printf("%s: %s, %s, %s with dots\n", file.c_str(),
               report.state_file ? "188 records in code order (a character-generator state file)"
                                 : "a font file",
-              report.records, held);
+              count_of(report.records, "record", "records").c_str(),
+              count_of(size_t(held), "code", "codes").c_str());
   std::printf("codes: %s\n", code_ranges(set).c_str());
-  for (const std::string& p : report.problems) std::printf("problem: %s\n", p.c_str());
+  for (const std::string& p : report.problems.first) std::printf("problem: %s\n", p.c_str());
+  std::string more = report.problems.more("problems");
+  if (!more.empty()) std::printf("problem: %s\n", more.c_str());
   return report.problems.empty() ? EXIT_DONE : 1;
 }
 
@@ -148,16 +164,14 @@ int fnt_show(const std::string& file, const std::vector<std::string>& codes) {
 
 int fnt_export(const std::string& file, const std::string& out, const FntOptions& o) {
   std::string ext = file_extension(out);
+  if (output_refused(out, {file})) return EXIT_USAGE;
   GlyphSet set;
   if (read_set(file, &set) != 0) return EXIT_FAILED;
-  bool empty = true;
-  for (int i = 0; i < USER_CODES && empty; i++) empty = glyph_blank(set, i);
-  // A BDF font of no glyph is one that bdftopcf and its kin refuse.
-  if (empty && ext == ".bdf") {
-    fnt_error(file + ": no code holds a dot, and a BDF font needs at least one glyph");
+  // A font of no glyph is nothing anyone can use (and bdftopcf and its kin refuse one).
+  if (set_blank(set)) {
+    fnt_error(file + ": no code holds a dot; " + out + " not written");
     return EXIT_FAILED;
   }
-  if (empty) fnt_error(file + ": no code holds a dot; " + out + " gets no glyph");
   std::vector<uint8_t> bytes;
   std::string err;
   if (ext == ".ttf") {
@@ -183,13 +197,27 @@ int fnt_export(const std::string& file, const std::string& out, const FntOptions
 }
 
 int fnt_import(const std::string& in, const std::string& out) {
+  if (output_refused(out, {in})) return EXIT_USAGE;
+  // Records written over a font or a text would destroy it.
+  if (file_extension(out) != ".fnt") {
+    fnt_error("import: " + out +
+              " must end in .FNT (a mikeron font file) (see mikeron-fnt --help)");
+    return EXIT_USAGE;
+  }
   std::vector<uint8_t> data;
   std::string err;
-  if (read_host_file(in, &data, &err) != 0) {
+  if (read_host_file(in, &data, &err, IMPORT_FILE_LIMIT) != 0) {
     fnt_error(err);
     return EXIT_FAILED;
   }
+  bool packed = data.size() >= 2 && data[0] == 0x1F && data[1] == 0x8B;
+  if (unpack_input(&data, &err) != 0) {
+    fnt_error(in + ": " + err);
+    return EXIT_FAILED;
+  }
+  // A packed file is read as what it holds: "set.bdf.gz" as a BDF.
   std::string ext = file_extension(in);
+  if (packed && ext == ".gz") ext = file_extension(in.substr(0, in.size() - 3));
   GlyphSet set;
   Warnings warnings;
   int r = ext == ".bdf"   ? bdf_read(data, &set, &warnings, &err)
@@ -201,10 +229,17 @@ int fnt_import(const std::string& in, const std::string& out) {
     fnt_error(in + ": " + err);
     return EXIT_FAILED;
   }
+  if (set_blank(set)) {  // the readers say what they found; this keeps OUT whatever they say
+    fnt_error(in + ": no code holds a dot; " + out + " not written");
+    return EXIT_FAILED;
+  }
   return write_output(out, fnt_file_bytes(set));
 }
 
 int fnt_text(const std::string& in, const std::string& out, const FntOptions& o) {
+  std::vector<std::string> inputs = {in};
+  if (!o.html_font.empty()) inputs.push_back(o.html_font);
+  if (output_refused(out, inputs)) return EXIT_USAGE;
   std::vector<uint8_t> data, font;
   std::string err;
   if (read_host_file(in, &data, &err) != 0) {

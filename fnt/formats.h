@@ -6,15 +6,20 @@
 #include <vector>
 
 #include "fnt/glyph_set.h"
+#include "fnt/problem_log.h"
 
-// What an importer reports: one line each for what it left out, moved or clipped. Messages do
-// not name the file; the caller puts its name in front.
-using Warnings = std::vector<std::string>;
+// What an importer reports: one line each for what it left out, moved or clipped, said once for
+// the file where it is the same for many glyphs; the first hundred kept, the rest counted.
+// Messages do not name the file; the caller puts its name in front.
+using Warnings = ProblemLog;
 
 // BDF 2.1: a JIS X 0208 font (ENCODING the JIS code), or with unicode an ISO 10646 font of the
 // private-use characters.
 std::string bdf_bytes(const GlyphSet& set, const std::string& family, bool unicode);
-// Either kind of BDF; a glyph of another size is placed by its bounding box and clipped.
+// Either kind of BDF. A font whose cell is 16 dots high (FONT_ASCENT + FONT_DESCENT) is laid on
+// the machine's cell top to top; one of another height by its baseline, two rows above the
+// cell's bottom; dots outside the cell are clipped. Every importer fails, with one line saying
+// what the file holds instead, when no user code gets a dot.
 int bdf_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings, std::string* err);
 
 // GNU Unifont hex lines, "E000:" and 64 hex digits, sorted.
@@ -30,7 +35,8 @@ int png_sheet_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* wa
 
 // Any font FreeType opens (TrueType, OpenType, PCF, ...): the glyphs of the private-use
 // characters, or of the JIS user codes in a JIS-encoded bitmap font, rendered in monochrome at
-// 16 pixels per em with the baseline two rows above the bottom of the cell.
+// 16 pixels per em; a font whose ascent and descent make 16 pixels is laid on the cell top to
+// top, any other with its baseline two rows above the bottom of the cell.
 int freetype_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings,
                   std::string* err);
 

@@ -8,6 +8,8 @@
 
 #include <strings.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "fnt/formats.h"
@@ -80,32 +82,71 @@ int freetype_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* war
                 FT_Load_Sfnt_Table(face, TTAG_prep, 0, nullptr, &length) == 0;
   FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
   if (!hinted) flags |= FT_LOAD_NO_HINTING;
-  int found = 0;
+  // The font's cell at 16 pixels: when its ascent and descent make 16 pixels it is the machine's
+  // cell, its top row at the ascent; any other is placed by the baseline, two rows above the
+  // bottom of the cell.
+  double ascent, descent;
+  if (FT_IS_SCALABLE(face)) {
+    double em = face->units_per_EM ? face->units_per_EM : 1;
+    ascent = face->ascender * 16.0 / em, descent = -face->descender * 16.0 / em;
+  } else {
+    ascent = face->size->metrics.ascender / 64.0, descent = -face->size->metrics.descender / 64.0;
+  }
+  bool sixteen = std::fabs(ascent + descent - 16) < 0.5;
+  int baseline = sixteen ? int(std::lround(ascent)) : 14;
+  int found = 0, placed = 0, clipped = 0, unrendered = 0;
   for (int i = 0; i < USER_CODES; i++) {
     uint16_t code = user_code_at(i);
     FT_UInt gid = FT_Get_Char_Index(face, jis ? code : user_code_unicode(code));
     if (gid == 0) continue;
     found++;
     if (FT_Load_Glyph(face, gid, flags) != 0) {
-      warnings->push_back("code " + hex_code(code) +
-                          ": FreeType cannot render its glyph; left out");
+      unrendered++;
+      warnings->add("glyphs FreeType cannot render",
+                    "code " + hex_code(code) + ": FreeType cannot render its glyph; left out");
       continue;
     }
     const FT_Bitmap& bm = face->glyph->bitmap;
     if (bm.width == 0 || bm.rows == 0) continue;
     if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.pitch <= 0) {
-      warnings->push_back("code " + hex_code(code) +
-                          ": not rendered as a monochrome bitmap; left out");
+      warnings->add("glyphs not rendered in monochrome",
+                    "code " + hex_code(code) + ": not rendered as a monochrome bitmap; left out");
       continue;
     }
-    // The baseline lies two rows above the bottom of the cell.
-    int left = face->glyph->bitmap_left, top = 14 - face->glyph->bitmap_top;
-    if (!place_bitmap(bm.buffer, bm.pitch, int(bm.width), int(bm.rows), left, top, set->pattern[i]))
-      warnings->push_back("code " + hex_code(code) +
-                          ": the glyph reaches outside the 16 x 16 cell; clipped");
+    int left = face->glyph->bitmap_left, top = baseline - face->glyph->bitmap_top;
+    placed++;
+    clipped +=
+        !place_bitmap(bm.buffer, bm.pitch, int(bm.width), int(bm.rows), left, top, set->pattern[i]);
   }
-  if (found == 0)
-    warnings->push_back(jis ? "the font has no glyph for the user codes 7621-777E"
-                            : "the font has no glyph for the private-use characters U+E000-U+E0BB");
+  if (set_blank(*set)) {
+    if (found == 0) {
+      FT_UInt gid;
+      size_t elsewhere = 0;
+      for (FT_ULong c = FT_Get_First_Char(face, &gid); gid != 0;
+           c = FT_Get_Next_Char(face, c, &gid))
+        elsewhere++;
+      *err = nothing_found(0, elsewhere);
+    } else {
+      *err = nothing_found(size_t(found), 0) +
+             (unrendered ? " (FreeType cannot render " + grouped(size_t(unrendered)) +
+                               " of them: is the font cut short?)"
+                         : std::string(" (are its glyf and loca tables empty?)"));
+    }
+    *warnings = Warnings{};  // told in that one line
+    return -1;
+  }
+  if (!sixteen && placed) {
+    char cell[32];
+    std::snprintf(cell, sizeof cell, "%.1f", ascent + descent);
+    warnings->add("cells of another size",
+                  std::string("the font's cell is ") + cell +
+                      " dots high at 16 pixels per em, not 16: its " +
+                      count_of(size_t(placed), "glyph", "glyphs") +
+                      " placed on the baseline, two rows above the bottom of the cell" +
+                      (clipped ? ", " + grouped(size_t(clipped)) + " of them clipped" : ""));
+  } else if (clipped) {
+    warnings->add("clipped glyphs", count_of(size_t(clipped), "glyph reaches", "glyphs reach") +
+                                        " outside the 16 x 16 cell; clipped");
+  }
   return 0;
 }

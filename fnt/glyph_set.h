@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fnt/problem_log.h"
 #include "gaiji/fnt_records.h"
 #include "gaiji/user_codes.h"
 
@@ -31,17 +32,24 @@ int hex_digit(char c);
 // What reading a record file found, for `info` and for the warnings of the other commands.
 struct RecordFileReport {
   size_t bytes = 0;
-  int records = 0;
+  size_t records = 0;
   bool state_file = false;  // 188 records in code order: the character generator's state
-  std::vector<std::string> problems;
+  ProblemLog problems;      // the first hundred, and a count of each kind
 };
 
 // Reads a ".FNT" file or a state file into set (blank first). Records are taken in file order,
 // as the editor's load does: a later record of a code replaces an earlier one, records outside
-// the user rows and an incomplete tail are left out; each is listed in report. -1 with a
-// message naming the file when it cannot be read.
+// the user rows and an incomplete tail are left out; each is listed in report. The file is read
+// in pieces, in memory of its own whatever its size. -1 with a message naming the file when it
+// cannot be read.
 int read_record_file(const std::string& path, GlyphSet* set, RecordFileReport* report,
                      std::string* err);
 
 // The records of every code that holds a dot, in ascending code order.
 std::vector<uint8_t> fnt_file_bytes(const GlyphSet& set);
+
+// Whether no code of the set holds a dot.
+bool set_blank(const GlyphSet& set);
+// What an import that found no dot says, one line: of the glyphs it read, at_user_codes were
+// at the user codes (all blank) and elsewhere were at other characters.
+std::string nothing_found(size_t at_user_codes, size_t elsewhere);

@@ -26,17 +26,18 @@ int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
              std::string* err) {
   std::memset(set, 0, sizeof *set);
   std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-  int line_number = 0, outside = 0, seen[USER_CODES] = {};
+  int line_number = 0, outside = 0, found = 0, seen[USER_CODES] = {};
   size_t at = 0;
   while (at < text.size()) {
-    size_t end = text.find('\n', at);
+    // Lines end in LF, CR LF or a lone CR.
+    size_t end = text.find_first_of("\r\n", at);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(at, end - at);
     at = end + 1;
+    if (end < text.size() && text[end] == '\r' && at < text.size() && text[at] == '\n') at++;
     line_number++;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
-    std::string where = "line " + std::to_string(line_number) + ": ";
+    std::string where = "line " + grouped(size_t(line_number)) + ": ";
     size_t colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0 || colon > 6) {
       *err = where + "not a hex line (a code of up to 6 hex digits, ':', then the glyph)";
@@ -73,8 +74,14 @@ int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
       continue;
     }
     int index = user_code_index(code);
-    if (seen[index]++)
-      warnings->push_back(where + "U+" + hex_code(cp) + " appears again; the later glyph counts");
+    if (seen[index]++) {
+      if (warnings->keeps())
+        warnings->add("repeated codes",
+                      where + "U+" + hex_code(cp) + " appears again; the later glyph counts");
+      else
+        warnings->count("repeated codes");
+    }
+    found++;
     uint8_t rows[32];
     int row_bytes = int(glyph.size() / 32);
     for (size_t k = 0; k < glyph.size() / 2; k++)
@@ -82,8 +89,13 @@ int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
     std::memset(set->pattern[index], 0, FNT_PATTERN_BYTES);
     place_bitmap(rows, row_bytes, 8 * row_bytes, 16, 0, 0, set->pattern[index]);
   }
+  if (set_blank(*set)) {
+    *err = nothing_found(size_t(found), size_t(outside));
+    return -1;
+  }
   if (outside)
-    warnings->push_back(std::to_string(outside) +
-                        " glyphs outside the private-use characters U+E000-U+E0BB left out");
+    warnings->add("glyphs outside the user codes",
+                  count_of(size_t(outside), "glyph", "glyphs") +
+                      " outside the private-use characters U+E000-U+E0BB left out");
   return 0;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Whole host files in and out.
+// Host files in and out, and the outputs refused.
 #include "fnt/host_file.h"
 
 #include <fcntl.h>
@@ -8,10 +8,25 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
-#include "gaiji/atomic_file.h"
+namespace {
 
-int read_host_file(const std::string& path, std::vector<uint8_t>* data, std::string* err) {
+const char* kind_of(mode_t mode) {
+  return S_ISDIR(mode)                    ? "a directory"
+         : S_ISFIFO(mode)                 ? "a FIFO"
+         : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+         : S_ISSOCK(mode)                 ? "a socket"
+                                          : "not a regular file";
+}
+
+std::string megabytes(size_t bytes) {
+  return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
+}
+
+}  // namespace
+
+int open_host_input(const std::string& path, std::string* err) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     *err = "cannot read " + path + ": " + std::strerror(errno);
@@ -24,7 +39,23 @@ int read_host_file(const std::string& path, std::vector<uint8_t>* data, std::str
     close(fd);
     return -1;
   }
+  return fd;
+}
+
+int read_host_file(const std::string& path, std::vector<uint8_t>* data, std::string* err,
+                   size_t limit) {
+  int fd = open_host_input(path, err);
+  if (fd < 0) return -1;
+  struct stat st {};
+  fstat(fd, &st);
+  if (size_t(st.st_size) > limit) {
+    *err = "cannot read " + path + ": it is " + megabytes(size_t(st.st_size)) + ", more than the " +
+           megabytes(limit) + " it may have";
+    close(fd);
+    return -1;
+  }
   data->clear();
+  data->reserve(size_t(st.st_size));
   uint8_t buffer[65536];
   for (;;) {
     ssize_t n = read(fd, buffer, sizeof buffer);
@@ -35,17 +66,68 @@ int read_host_file(const std::string& path, std::vector<uint8_t>* data, std::str
       return -1;
     }
     if (n == 0) break;
+    if (data->size() + size_t(n) > limit) {  // it grew while read
+      *err = "cannot read " + path + ": more than the " + megabytes(limit) + " it may have";
+      close(fd);
+      return -1;
+    }
     data->insert(data->end(), buffer, buffer + n);
   }
   close(fd);
   return 0;
 }
 
-// An output that is a link is written where the link leads, and the link stays.
+int check_output(const std::string& out, const std::vector<std::string>& inputs, std::string* err) {
+  std::string target = link_target(out.c_str());
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      *err = out + " is not a regular file (" + kind_of(st.st_mode) +
+             "); write to a file or a new name";
+      return -1;
+    }
+    for (const std::string& in : inputs) {
+      struct stat is;
+      if (stat(in.c_str(), &is) == 0 && is.st_dev == st.st_dev && is.st_ino == st.st_ino) {
+        *err = out + " is the same file as the input " + in + "; write to another name";
+        return -1;
+      }
+    }
+  }
+  // A name not there yet is the input only when both resolve to the same path.
+  std::error_code ec;
+  std::filesystem::path to = std::filesystem::weakly_canonical(target, ec);
+  for (const std::string& in : inputs) {
+    std::error_code ec2;
+    if (!ec && std::filesystem::weakly_canonical(in, ec2) == to && !ec2) {
+      *err = out + " is the same file as the input " + in + "; write to another name";
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int open_host_output(const std::string& path, AtomicFile* f, std::string* err) {
+  std::string target = link_target(path.c_str());
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    *err = "cannot write " + path + ": " + kind_of(st.st_mode);
+    return -1;
+  }
+  remove_stale_temporaries(target.c_str());
+  return atomic_file_open(target.c_str(), f, err);
+}
+
 int write_host_file(const std::string& path, const std::string& data, std::string* err) {
-  return write_file_atomic(link_target(path.c_str()).c_str(), data.data(), data.size(), err);
+  AtomicFile f;
+  if (open_host_output(path, &f, err) != 0) return -1;
+  atomic_file_write(&f, data.data(), data.size());
+  return atomic_file_commit(&f, err);
 }
 
 int write_host_file(const std::string& path, const std::vector<uint8_t>& data, std::string* err) {
-  return write_file_atomic(link_target(path.c_str()).c_str(), data.data(), data.size(), err);
+  AtomicFile f;
+  if (open_host_output(path, &f, err) != 0) return -1;
+  atomic_file_write(&f, data.data(), data.size());
+  return atomic_file_commit(&f, err);
 }

@@ -36,8 +36,9 @@ const char* const Usage =
     "Every output is written to a temporary file and renamed, never left half-written.\n"
     "\n"
     "exit status: 0 done; 1 a file could not be read or written or holds something wrong\n"
-    "(info: problems found; text: bytes that are not Shift-JIS); 2 a wrong command line\n"
-    "(info: FILE cannot be read).\n";
+    "(info: problems found; text: bytes that are not Shift-JIS; export, import: no code with a\n"
+    "dot); 2 a wrong command line, or an output that is an input or no regular file (info:\n"
+    "FILE cannot be read).\n";
 
 struct CommandHelp {
   const char* name;

@@ -201,5 +201,9 @@ int png_sheet_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* wa
     }
   }
   (void)warnings;
+  if (set_blank(*set)) {
+    *err = "the sheet holds no dot at any code";
+    return -1;
+  }
   return 0;
 }

@@ -18,6 +18,7 @@ static bool write_all(int fd, const uint8_t* p, size_t n) {
   while (n > 0) {
     ssize_t w = write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
+    if (w == 0) errno = ENOSPC;
     if (w <= 0) return false;
     p += w;
     n -= size_t(w);
@@ -43,45 +44,76 @@ static bool is_temporary_of(const std::string& name, const std::string& base) {
   return true;
 }
 
-int write_file_atomic(const char* path, const void* data, size_t size, std::string* err) {
-  std::string tmp = std::string(path) + TempSuffix;
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) return fail(err, path, errno);
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {  // a clean-up holds it and is removing it
+int atomic_file_open(const char* path, AtomicFile* f, std::string* err) {
+  f->path = path;
+  f->temp = f->path + TempSuffix;
+  f->error = 0;
+  f->fd = mkstemp(f->temp.data());
+  if (f->fd < 0) return fail(err, path, errno);
+  if (flock(f->fd, LOCK_EX | LOCK_NB) != 0) {  // a clean-up holds it and is removing it
     int error = errno;
-    close(fd);
+    close(f->fd);
+    f->fd = -1;
     return fail(err, path, error);
   }
   struct stat st;
   mode_t mode;
   if (stat(path, &st) == 0) {
+    // chown first: it clears the set-id bits that the mode then puts back.
+    if (fchown(f->fd, st.st_uid, st.st_gid) != 0) {
+      // Not ours to give away; the file stays the writer's.
+    }
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
     umask(mask);
     mode = 0666 & ~mask;
   }
-  bool ok = fchmod(fd, mode) == 0 && write_all(fd, static_cast<const uint8_t*>(data), size) &&
-            fsync(fd) == 0;
-  int error = errno;
-  if (ok && rename(tmp.c_str(), path) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    unlink(tmp.c_str());
-    close(fd);
+  if (fchmod(f->fd, mode) != 0) {
+    int error = errno;
+    atomic_file_abandon(f);
     return fail(err, path, error);
   }
-  close(fd);  // after the rename, so the lock lasts; the data is on the disk already
+  return 0;
+}
+
+void atomic_file_write(AtomicFile* f, const void* data, size_t size) {
+  if (f->error == 0 && !write_all(f->fd, static_cast<const uint8_t*>(data), size))
+    f->error = errno ? errno : EIO;
+}
+
+void atomic_file_abandon(AtomicFile* f) {
+  if (f->fd < 0) return;
+  unlink(f->temp.c_str());
+  close(f->fd);
+  f->fd = -1;
+}
+
+int atomic_file_commit(AtomicFile* f, std::string* err) {
+  int error = f->error;
+  if (error == 0 && fsync(f->fd) != 0) error = errno;
+  if (error == 0 && rename(f->temp.c_str(), f->path.c_str()) != 0) error = errno;
+  if (error) {
+    atomic_file_abandon(f);
+    return fail(err, f->path.c_str(), error);
+  }
+  close(f->fd);  // after the rename, so the lock lasts; the data is on the disk already
+  f->fd = -1;
   // Make the rename itself durable.
-  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  std::filesystem::path dir = std::filesystem::path(f->path).parent_path();
   int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     fsync(dfd);
     close(dfd);
   }
   return 0;
+}
+
+int write_file_atomic(const char* path, const void* data, size_t size, std::string* err) {
+  AtomicFile f;
+  if (atomic_file_open(path, &f, err) != 0) return -1;
+  atomic_file_write(&f, data, size);
+  return atomic_file_commit(&f, err);
 }
 
 void remove_stale_temporaries(const char* path) {

@@ -10,6 +10,20 @@
 // from its creation to its rename, so that a clean-up by another run never takes it for stale. On
 // failure nothing is left behind and err says what went wrong, naming path. 0 or -1.
 int write_file_atomic(const char* path, const void* data, size_t size, std::string* err);
+
+// The same in pieces, for an output too large to hold: open, write as often as needed, then
+// commit (fsync, rename, fsync of the directory) or abandon (the temporary removed, the old file
+// untouched). A replaced file's owner is kept where the writer may give it (the superuser), as
+// its mode is.
+struct AtomicFile {
+  int fd = -1;
+  std::string path, temp;
+  int error = 0;  // the first write's failure, told at commit
+};
+int atomic_file_open(const char* path, AtomicFile* f, std::string* err);
+void atomic_file_write(AtomicFile* f, const void* data, size_t size);
+int atomic_file_commit(AtomicFile* f, std::string* err);
+void atomic_file_abandon(AtomicFile* f);
 // Removes the temporaries that writes of path left behind when they were cut short (a kill, a
 // power cut): regular files of exactly the temporary's naming that no write in progress holds.
 void remove_stale_temporaries(const char* path);

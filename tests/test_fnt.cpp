@@ -470,15 +470,13 @@ TEST(FntBadInputs, AreRefusedOrReportedAndLeaveNothingHalfWritten) {
     EXPECT_EQ(listing(dir), std::vector<std::string>{c.in_name});  // no output, no temporary
   }
 
-  // A glyph of 24 dots is placed by its bounding box, clipped to the cell, and reported.
+  // A glyph of 24 dots in a font of a 16-dot cell is placed by its bounding box, clipped to the
+  // cell, and reported.
   std::string dir = make_temp_dir();
   write_file(dir + "/big.bdf", big_bdf);
   HeadlessRun r = fnt({"import", "big.bdf", "OUT.FNT"}, dir);
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.err.find("glyph \"big\" (code 7622) is 24 x 24 dots: placed by its bounding box"),
-            std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find("clipped"), std::string::npos);
+  EXPECT_EQ(r.err, "mikeron-fnt: big.bdf: 1 glyph reaches outside the 16 x 16 cell; clipped\n");
   EXPECT_TRUE(read_file(dir + "/OUT.FNT") == records({{0x7622, shapes()[0].second}}));
 }
 
@@ -497,17 +495,23 @@ TEST(FntBadInputs, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
       chmod((dir + "/locked").c_str(), 0555);
     }
     HeadlessRun r = fnt({"export", "SET.FNT", out}, dir);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(std::string("cannot write ") + out), std::string::npos) << r.err;
+    // A directory is no file to write at all; the others cannot be written.
+    bool folder = std::string(out) == "taken.ttf";
+    EXPECT_EQ(r.status, folder ? 2 : 1);
+    EXPECT_NE(r.err.find(folder ? std::string("taken.ttf is not a regular file")
+                                : std::string("cannot write ") + out),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(listing(dir), (std::vector<std::string>{"SET.FNT", "locked", "taken.ttf"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir + "/taken.ttf"));
     EXPECT_TRUE(std::filesystem::is_empty(dir + "/locked"));
   }
   chmod((dir + "/locked").c_str(), 0755);
-  // A set without a dot makes a font without a glyph, said so; a BDF font of none is refused.
+  // A set without a dot makes no font at all, said so.
   write_file(dir + "/EMPTY.FNT", "");
   HeadlessRun empty = fnt({"export", "EMPTY.FNT", "empty.ttf"}, dir);
-  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/empty.ttf"));
   EXPECT_NE(empty.err.find("EMPTY.FNT: no code holds a dot"), std::string::npos) << empty.err;
   EXPECT_EQ(fnt({"export", "EMPTY.FNT", "empty.bdf"}, dir).status, 1);
   EXPECT_FALSE(std::filesystem::exists(dir + "/empty.bdf"));

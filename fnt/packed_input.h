@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// Fonts kept packed, as X keeps its bitmap fonts (".pcf.gz"): unpacked before they are read,
+// within a limit, so that a small file cannot make an import inflate or spend without end.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The most an import reads of a file, and the most a packed one may unpack to.
+enum : size_t { IMPORT_FILE_LIMIT = size_t(256) << 20, UNPACKED_LIMIT = size_t(64) << 20 };
+
+// Replaces a gzip stream by what it holds; leaves any other data alone. -1 with one line when
+// it unpacks to more than UNPACKED_LIMIT, is broken, holds another packed stream, or is packed
+// by compress or bzip2 (which FreeType would unpack without a limit).
+int unpack_input(std::vector<uint8_t>* data, std::string* err);
