@@ -43,7 +43,6 @@ objects=()
 for f in "${sources[@]}"; do objects+=("$obj/$(echo "$f" | tr / _).o"); done
 
 em++ -O2 "${objects[@]}" -o "$site/mikeron.js" \
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
-  -lidbfs.js
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
 cp web/index.html web/mikeron.css web/*.js "$site/"
 echo "build-web: the site is in $site ($(du -sb "$site" | cut -f1) bytes)"

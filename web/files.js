@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The file panel: drive A:'s files to download or delete, and files opened or dropped into A:.
-import {DRIVE, onWritten, sync} from './storage.js';
+import {DRIVE, onWritten, storageReady, sync} from './storage.js';
 import {dosName, shownName} from './names.js';
 import {say} from './status.js';
 
@@ -43,6 +43,12 @@ function showFiles() {
 onWritten(showFiles);
 
 async function addFiles(files) {
+  // Files opened while another tab runs wait for this one to start on the storage.
+  let waited = false;
+  storageReady.then(() => { waited = true; });
+  await Promise.resolve();
+  if (!waited) say('The opened files go into A: when this page starts.');
+  await storageReady;
   const refused = [];
   for (const f of files) {
     const name = dosName(f.name);
