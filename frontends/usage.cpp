@@ -21,6 +21,8 @@ static const char Usage[] =
     "Machine options:\n"
     "  --drive X=DIR      drive X: (A to Z) is the host directory DIR; repeatable\n"
     "                     (default: A: is the current directory)\n"
+    "  --drive X=IMAGE    drive X: is the FAT disk in an emulator's disk image (.hdm, .fdi,\n"
+    "                     .d88, .nfd, .hdi, .nhd, raw); IMAGE@N: a hard disk's N-th partition\n"
     "  --cwd X:\\PATH      the machine's current drive and directory at start\n"
     "                     (default: the root of the lowest drive)\n"
     "  --no-mouse         the machine has no mouse (the editor then ends with status 1)\n"
@@ -43,7 +45,8 @@ static const char Usage[] =
     "\n"
     "Drives: the machine's drives are host directories. Without --drive, A: is the current\n"
     "directory; with --drive, only the drives given exist. A font file A:\\FONTS\\MYSET.FNT\n"
-    "is the host file DIR/FONTS/MYSET.FNT.\n"
+    "is the host file DIR/FONTS/MYSET.FNT. A drive over a disk image reads and writes the\n"
+    "image in place, through a journal beside it (IMAGE.mikeron-journal) while it writes.\n"
     "\n"
     "State file: the window keeps the 188 user characters (codes 0x7621 to 0x777E) between\n"
     "runs in $XDG_STATE_HOME/mikeron/cg-state, else ~/.local/state/mikeron/cg-state.\n";

@@ -17,8 +17,9 @@ int dos_create(const char* path);                          // for writing, empti
 int dos_read(int handle, void* buffer, int bytes);         // bytes read, -1 on error
 int dos_write(int handle, const void* buffer, int bytes);  // bytes written, -1 on error
 int dos_close(int handle);  // 0, or -1 when the data could not be written through
-int dos_rename(const char* from, const char* to);  // replaces an existing target; 0 or -1
-int dos_delete(const char* path);                  // 0 or -1; a read-only file stays
+int dos_rename(const char* from,
+               const char* to);    // replaces an existing target; 0 or -1 (-1 on an image)
+int dos_delete(const char* path);  // 0 or -1; a read-only file stays
 
 // The directory search.
 enum {
@@ -39,8 +40,12 @@ int dos_find_first(const char* pattern, int attr, DosFind* find);
 int dos_find_next(DosFind* find);
 
 // The machine's side.
+// host_dir is a host directory, or a disk image file ("IMAGE@N": its N-th FAT partition); a
+// bad image is refused with one line in err. What the user should know of an image (several
+// disks, several partitions, write-protected) goes to standard error.
 int dos_map_drive(char letter, const std::string& host_dir, std::string* err);
 int dos_set_current(const std::string& path, std::string* err);  // "X:\PATH"
-// The host path of a machine path, or -1. With for_create the last component need not exist.
+// The host path of a machine path, or -1 (always for a path on an image drive). With for_create
+// the last component need not exist.
 int dos_resolve(const char* path, bool for_create, std::string* host);
 void dos_power_on();  // no drives

@@ -10,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "platform/img.h"
 
 DosDrive DosDrives[26];
 static int CurrentDrive = -1;  // -1 until set: the lowest mapped drive
@@ -18,11 +19,14 @@ static void set_err(std::string* err, const std::string& text) {
   if (err) *err = text;
 }
 
+void dos_unmap(DosDrive* d) {
+  if (d->root >= 0) close(d->root);
+  if (d->image >= 0) img_unmount(d->image);
+  *d = DosDrive{};
+}
+
 void dos_power_on() {
-  for (DosDrive& d : DosDrives) {
-    if (d.root >= 0) close(d.root);
-    d = DosDrive{};
-  }
+  for (DosDrive& d : DosDrives) dos_unmap(&d);
   CurrentDrive = -1;
   dos_files_power_on();
   dos_find_power_on();
@@ -44,6 +48,10 @@ int dos_map_drive(char letter, const std::string& host_dir, std::string* err) {
   }
   char real[PATH_MAX];
   struct stat st;
+  // A file is a disk image; so is a path that names none but ends in "@N" (a partition).
+  bool exists = stat(host_dir.c_str(), &st) == 0;
+  if ((exists && !S_ISDIR(st.st_mode)) || (!exists && host_dir.find('@') != std::string::npos))
+    return dos_map_image(letter, host_dir, what, err);
   if (!realpath(host_dir.c_str(), real) || stat(real, &st) != 0) {
     set_err(err, what + ": no such directory");
     return -1;
@@ -66,7 +74,7 @@ int dos_map_drive(char letter, const std::string& host_dir, std::string* err) {
     return -1;
   }
   DosDrive& d = DosDrives[letter - 'A'];
-  if (d.root >= 0) close(d.root);
+  dos_unmap(&d);
   d.mapped = true;
   d.host = real;
   d.root = root;
@@ -90,7 +98,8 @@ int dos_set_current(const std::string& path, std::string* err) {
   DosHostDir dir;
   if (dos_split_path(path.c_str(), &drive, &parts, &last) != 0 ||
       (!last.empty() && dos_push_component(&parts, last) != 0) ||
-      dos_host_dir(drive, parts, &dir) != 0) {
+      (DosDrives[drive].image >= 0 ? dos_image_dir_exists(drive, parts)
+                                   : dos_host_dir(drive, parts, &dir)) != 0) {
     set_err(err, what + ": no such directory");
     return -1;
   }

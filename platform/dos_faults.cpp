@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The host calls by which a save can fail, with the test-only fault that makes one of them fail.
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -9,10 +10,12 @@
 #include "platform/dos_host.h"
 
 int DosFailCall;
+bool DosFailKills;
 
 // True (with errno set as for an I/O error) when this call is the one to fail.
 static bool fault() {
   if (DosFailCall <= 0 || --DosFailCall > 0) return false;
+  if (DosFailKills) raise(SIGKILL);
   errno = EIO;
   return true;
 }
@@ -42,4 +45,14 @@ int dos_host_close(int fd) {
 int dos_host_rename(int dirfd, const char* from, const char* to, unsigned flags) {
   if (fault()) return -1;
   return renameat2(dirfd, from, dirfd, to, flags);
+}
+
+ssize_t dos_host_pwrite(int fd, const void* buffer, size_t bytes, off_t offset) {
+  if (fault()) return -1;
+  return pwrite(fd, buffer, bytes, offset);
+}
+
+int dos_host_unlink(int dirfd, const char* name) {
+  if (fault()) return -1;
+  return unlinkat(dirfd, name, 0);
 }

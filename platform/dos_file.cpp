@@ -17,6 +17,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "platform/img.h"
 
 enum { HANDLE_COUNT = 16, FIRST_HANDLE = 5 };  // 0-4 are DOS's own standard handles
 enum { BUFFER_BYTES = 32768 };
@@ -25,6 +26,7 @@ enum { BUFFER_BYTES = 32768 };
 // take) and takes the target's place only at a close after which every byte is on disk.
 struct DosHandle {
   bool used;
+  int image;  // a file of an image drive (img.h), which holds it all; 0 for a host file
   int fd;
   bool writing;
   bool failed;       // a write failed: close drops the new file
@@ -45,7 +47,9 @@ static void release(DosHandle* h) {
     if (h->temp[0]) unlinkat(h->dir, h->temp, 0);
     close(h->dir);
   }
+  if (h->image > 0) img_close(h->image);  // dropped unless a close put it in place
   h->used = false;
+  h->image = 0;
   h->fd = -1;
   h->writing = false;
 }
@@ -59,6 +63,17 @@ static int free_slot() {
   for (int i = 0; i < HANDLE_COUNT; i++)
     if (!Handles[i].used) return i;
   return -1;
+}
+
+// A handle over a file of an image drive.
+static int image_handle(int slot, int file) {
+  if (slot < 0 || file < 0) return -1;
+  DosHandle& h = Handles[slot];
+  h.used = true;
+  h.image = file;
+  h.fd = -1;
+  h.writing = false;  // the image service keeps what is written; nothing of the host's here
+  return FIRST_HANDLE + slot;
 }
 
 static DosHandle* handle_of(int handle) {
@@ -75,6 +90,7 @@ static bool read_only(const struct stat& st) {
 
 int dos_open(const char* path) {
   int slot = free_slot();
+  if (dos_image_path(path)) return image_handle(slot, slot < 0 ? -1 : dos_image_open(path));
   DosHostFile f;
   // O_NONBLOCK keeps a FIFO from blocking the open; it is refused as no file just below.
   int fd = slot < 0 ? -1 : dos_host_open(path, O_RDONLY | O_NONBLOCK, &f);
@@ -87,6 +103,7 @@ int dos_open(const char* path) {
   fcntl(fd, F_SETFL, 0);  // blocking again, should the host ever honour it for a file
   DosHandle& h = Handles[slot];
   h.used = true;
+  h.image = 0;
   h.fd = fd;
   h.writing = false;
   h.failed = false;
@@ -174,6 +191,7 @@ static int create_temp(int dir, const std::string& name, mode_t mode, char* temp
 
 int dos_create(const char* path) {
   int slot = free_slot();
+  if (dos_image_path(path)) return image_handle(slot, slot < 0 ? -1 : dos_image_create(path));
   DosHostFile f;
   if (slot < 0 || dos_host_file(path, true, &f) != 0 || f.name.size() > 255) return -1;
   struct stat st;
@@ -207,6 +225,7 @@ int dos_create(const char* path) {
     return -1;
   }
   h.used = true;
+  h.image = 0;
   h.fd = fd;
   h.writing = true;
   h.failed = false;
@@ -219,6 +238,7 @@ int dos_create(const char* path) {
 
 int dos_read(int handle, void* buffer, int bytes) {
   DosHandle* h = handle_of(handle);
+  if (h && h->image > 0) return bytes > 0 && !buffer ? -1 : img_read(h->image, buffer, bytes);
   if (!h || h->writing || bytes < 0 || (bytes > 0 && !buffer)) return -1;
   char* out = static_cast<char*>(buffer);
   int done = 0;
@@ -264,6 +284,7 @@ static bool flush(DosHandle* h) {
 
 int dos_write(int handle, const void* buffer, int bytes) {
   DosHandle* h = handle_of(handle);
+  if (h && h->image > 0) return bytes > 0 && !buffer ? -1 : img_write(h->image, buffer, bytes);
   if (!h || !h->writing || h->failed || bytes < 0 || (bytes > 0 && !buffer)) return -1;
   const uint8_t* in = static_cast<const uint8_t*>(buffer);
   int done = 0;
@@ -302,6 +323,12 @@ static bool put_in_place(DosHandle* h) {
 int dos_close(int handle) {
   DosHandle* h = handle_of(handle);
   if (!h) return -1;
+  if (h->image > 0) {
+    int r = img_close(h->image);
+    h->image = 0;
+    release(h);
+    return r;
+  }
   if (!h->writing) {
     int r = close(h->fd);
     h->fd = -1;
@@ -318,6 +345,8 @@ int dos_close(int handle) {
 }
 
 int dos_rename(const char* from, const char* to) {
+  // The program renames nothing; a file inside an image is not renamed.
+  if (dos_image_path(from) || dos_image_path(to)) return -1;
   DosHostFile a, b;
   if (dos_host_file(from, false, &a) != 0 || dos_host_file(to, true, &b) != 0) return -1;
   if (a.drive != b.drive) return -1;  // DOS renames within one drive only
@@ -338,6 +367,7 @@ int dos_rename(const char* from, const char* to) {
 }
 
 int dos_delete(const char* path) {
+  if (dos_image_path(path)) return dos_image_delete(path);
   DosHostFile f;
   struct stat st;
   if (dos_host_file(path, false, &f) != 0) return -1;

@@ -90,17 +90,23 @@ int dos_find_first(const char* pattern, int attr, DosFind* find) {
   int drive;
   std::vector<std::string> parts;
   std::string last, form;
-  DosHostDir dir;
   if (dos_split_path(pattern, &drive, &parts, &last) != 0) return -1;
   if (dos_pattern_form(last, &form) != 0) return -1;
-  if (dos_host_dir(drive, parts, &dir) != 0) return -1;
 
   std::vector<DosFound> all;
   if (!parts.empty()) {  // DOS gives "." and ".." below a root only
     all.push_back(DosFound{".", DOS_ATTR_DIRECTORY});
     all.push_back(DosFound{"..", DOS_ATTR_DIRECTORY});
   }
-  list_host_dir(dir, &all);
+  if (DosDrives[drive].image >= 0) {  // in the order of the image's directory, as DOS lists it
+    std::vector<std::pair<std::string, uint8_t>> entries;
+    if (dos_image_list(drive, parts, &entries) != 0) return -1;
+    for (auto& [name, attr] : entries) all.push_back(DosFound{name, attr});
+  } else {
+    DosHostDir dir;
+    if (dos_host_dir(drive, parts, &dir) != 0) return -1;
+    list_host_dir(dir, &all);
+  }
 
   // Ordinary files always match; hidden, system and directory entries only when asked for.
   const int special = DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_DIRECTORY;

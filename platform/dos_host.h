@@ -15,8 +15,10 @@ struct DosDrive {
   std::string host;              // canonical host directory (realpath)
   int root = -1;                 // that directory, open: every name is resolved beneath it
   std::vector<std::string> cwd;  // "\FONTS\SUB" as {"FONTS", "SUB"}
+  int image = -1;                // a disk image's volume (img.h), host its file; -1: a directory
 };
 extern DosDrive DosDrives[26];
+void dos_unmap(DosDrive* d);  // the drive gone, its directory closed or its image unmounted
 
 int dos_current_drive();  // 0 for A:, -1 when no drive is mapped
 
@@ -90,11 +92,27 @@ int dos_host_open(const char* path, int flags, DosHostFile* f);
 // DosFailCall is n > 0, the n-th of them from then on fails as the host would with an I/O
 // error (a failing close still closes). A test sets DosFailCall; the program never does.
 extern int DosFailCall;
+// With DosFailKills the n-th call kills the process (SIGKILL) instead, before it runs: a crash
+// at that very step of a save.
+extern bool DosFailKills;
 int dos_host_create(int dirfd, const char* name, mode_t mode);  // O_CREAT | O_EXCL, for writing
 ssize_t dos_host_write(int fd, const void* buffer, size_t bytes);
 int dos_host_fsync(int fd);
 int dos_host_close(int fd);
 int dos_host_rename(int dirfd, const char* from, const char* to, unsigned flags);  // renameat2
+ssize_t dos_host_pwrite(int fd, const void* buffer, size_t bytes, off_t offset);
+int dos_host_unlink(int dirfd, const char* name);
+
+// Drives over disk images (dos_image.cpp). A drive letter maps an image when its path names a
+// file; what then is asked of a path on that drive goes to the image service in one call.
+int dos_map_image(char letter, const std::string& spec, const std::string& what, std::string* err);
+bool dos_image_path(const char* path);   // whether the path lies on an image drive
+int dos_image_open(const char* path);    // an image file (img.h) for reading, or -1
+int dos_image_create(const char* path);  // an image file for writing, or -1
+int dos_image_delete(const char* path);
+int dos_image_dir_exists(int drive, const std::vector<std::string>& dir);
+int dos_image_list(int drive, const std::vector<std::string>& dir,
+                   std::vector<std::pair<std::string, uint8_t>>* out);
 
 // Resets of the handle and search tables at power-on.
 void dos_files_power_on();

@@ -108,6 +108,7 @@ int dos_host_open(const char* path, int flags, DosHostFile* f) {
 // The canonical host path of what a path names, for the machine's callers that show or
 // compare host paths. A file that exists must be reachable beneath the drive.
 int dos_resolve(const char* path, bool for_create, std::string* host) {
+  if (dos_image_path(path)) return -1;  // a file inside an image has no host path
   int drive;
   std::vector<std::string> parts;
   std::string last;

@@ -21,6 +21,7 @@ test_packages=(
   emscripten chromium nodejs
   xfonts-utils fontconfig fonttools
   lintian debhelper devscripts
+  mtools dosfstools
 )
 
 run_only=0
