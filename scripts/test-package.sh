@@ -32,7 +32,7 @@ if cmake --install "$work/start/build" --prefix "$work/start-root" >"$work/insta
 else
   fail "cmake --install of start.sh's build: $(tail -3 "$work/install.log")"
 fi
-for f in bin/mikeron bin/mikeron-fnt lib/mikeron/mikeron-window.so; do
+for f in bin/mikeron bin/mikeron-fnt lib/mikeron/mikeron-window.so share/mikeron/font.rom; do
   [ -s "$work/start-root/$f" ] || fail "start.sh's build does not install $f"
 done
 exit $failed

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# What `cmake --install` gives a desktop: the program, its window module, the menu entry, the
-# icons, the software-centre entry and the manual, each checked by the tool that reads it; the
-# installed program answers --help and --version.
+# What `cmake --install` gives a desktop: the program, its window module and its ROM, the menu
+# entry, the icons, the software-centre entry, the manuals and the documents, each checked by the
+# tool that reads it; the installed program answers --help and --version, and starts from its ROM.
 # Usage: tests/install.sh BUILD-DIR. A validator that is not installed is skipped, said so.
 set -u
 build=$(cd "$1" && pwd)
@@ -18,10 +18,13 @@ DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log"
   { cat "$work/install.log"; echo "FAILED: cmake --install"; exit 1; }
 root=$work/root/usr
 app=io.github.mikeron.mikeron
-for f in bin/mikeron lib/mikeron/mikeron-window.so \
+sizes="16 32 48 64 128 256"
+doc=share/doc/mikeron
+for f in bin/mikeron lib/mikeron/mikeron-window.so share/mikeron/font.rom \
   share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
-  share/icons/hicolor/scalable/apps/mikeron.svg share/icons/hicolor/16x16/apps/mikeron.png \
-  share/man/man1/mikeron.1; do
+  share/icons/hicolor/scalable/apps/mikeron.svg $(for s in $sizes; do echo "share/icons/hicolor/${s}x$s/apps/mikeron.png"; done) \
+  share/man/man1/mikeron.1 share/man/man1/mikeron-fnt.1 \
+  $doc/README.md $doc/FIDELITY.md $doc/CHANGELOG.md $doc/LICENSE $doc/NOTICES; do
   [ -s "$root/$f" ] || fail "not installed: $f"
 done
 [ -x "$root/bin/mikeron" ] || fail "bin/mikeron is not executable"
@@ -71,6 +74,19 @@ MIKERON_FONT_DIR="$work/nofonts" XDG_CACHE_HOME="$work/cache-none" "$root/bin/mi
 status=$?
 [ $status -eq 1 ] || fail "a damaged ROM and no fonts exit $status"
 
+# The notices name every author and licence of the fonts in the ROM, as Debian's copyright
+# files give them.
+for package in xfonts-shinonome xfonts-unifont; do
+  copyright=/usr/share/doc/$package/copyright
+  [ -f "$copyright" ] || { echo "skipped: $copyright is missing"; continue; }
+  # The first stanza of files: its copyright lines and its licence's name.
+  while IFS= read -r line; do
+    grep -qF -- "$line" "$root/$doc/NOTICES" || fail "NOTICES lacks \"$line\" of $package"
+  done < <(awk '/^Files:/ { n++ } n == 1 && /^Copyright:/ { on = 1; sub(/^Copyright: */, "") }
+                n == 1 && /^License:/ { on = 0; print }
+                n == 1 && on { sub(/^ */, ""); print }' "$copyright")
+done
+
 # The menu entry: valid, in Graphics and Utility, with a Japanese name, naming what exists.
 desktop=$root/share/applications/$app.desktop
 if command -v desktop-file-validate >/dev/null; then
@@ -83,6 +99,7 @@ grep -qx 'Categories=Graphics;Utility;' "$desktop" || fail "Categories"
 grep -q '^Name\[ja\]=.' "$desktop" || fail "no Japanese name"
 grep -qx 'Exec=mikeron' "$desktop" || fail "Exec"
 grep -qx 'Icon=mikeron' "$desktop" || fail "Icon"
+grep -qx 'StartupWMClass=mikeron' "$desktop" || fail "StartupWMClass"
 
 # The software-centre entry: valid offline, for the same program and version.
 metainfo=$root/share/metainfo/$app.metainfo.xml
@@ -94,11 +111,31 @@ else
 fi
 grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" || fail "launchable"
 grep -q "<release version=\"$number\"" "$metainfo" || fail "metainfo release is not $number"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "metainfo project_license"
+grep -q '<url type="homepage">https://' "$metainfo" || fail "metainfo homepage"
+# The newest release's notes are the changelog's, and its date heads both manuals.
+date=$(sed -n "s/.*<release version=\"$number\" date=\"\([0-9-]*\)\".*/\1/p" "$metainfo")
+sed -n "/<release version=\"$number\"/,/<\/release>/p" "$metainfo" | grep -q '<li>' ||
+  fail "the release $number has no notes"
+grep -q "^## $number ($date)\$" "$root/$doc/CHANGELOG.md" || fail "CHANGELOG.md has no $number of $date"
+for page in mikeron mikeron-fnt; do
+  grep -qx ".TH ${page^^} 1 $date \"mikeron $number\" \"User Commands\"" "$root/share/man/man1/$page.1" ||
+    fail "$page.1 is not headed by $number of $date: $(grep '^.TH' "$root/share/man/man1/$page.1")"
+done
+fnt_version=$("$root/bin/mikeron-fnt" --version | head -1)
+[ "$fnt_version" = "mikeron-fnt $number" ] || fail "mikeron-fnt --version says: $fnt_version"
+# The screenshots are the README's, and the installed README shows them.
+for png in $(grep -o 'docs/screenshots/[a-z-]*\.png' "$source/README.md"); do
+  grep -q "/$png</image>" "$metainfo" || fail "metainfo lacks the screenshot $png"
+  [ -s "$root/$doc/$png" ] || fail "the installed README's $png is missing"
+done
 
-# The icons: a 16 x 16 PNG and an SVG.
+# The icons: a PNG of every size the desktop asks for, and an SVG.
 if command -v identify >/dev/null; then
-  size=$(identify -format '%wx%h' "$root/share/icons/hicolor/16x16/apps/mikeron.png")
-  [ "$size" = 16x16 ] || fail "the PNG icon is $size"
+  for s in $sizes; do
+    size=$(identify -format '%wx%h' "$root/share/icons/hicolor/${s}x$s/apps/mikeron.png")
+    [ "$size" = "${s}x$s" ] || fail "the ${s}x$s PNG icon is $size"
+  done
 fi
 grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$root/share/icons/hicolor/scalable/apps/mikeron.svg" ||
   fail "the SVG icon"
@@ -115,6 +152,10 @@ if command -v man >/dev/null; then
   MANWIDTH=80 man --warnings -l "$man1" >"$work/man.txt" 2>"$work/manerr.txt"
   [ -s "$work/manerr.txt" ] && fail "man --warnings: $(cat "$work/manerr.txt")"
   grep -q "mikeron $number" "$work/man.txt" || fail "the manual is not of version $number"
+  # What the manual names in share/ is there.
+  for named in $(grep -o '/usr/share/[a-z/.]*' "$work/man.txt" | grep -v '^/usr/share/fonts/'); do
+    [ -e "$work/root$named" ] || fail "the manual names $named, which is not installed"
+  done
   for opt in $(grep -oE '^  --[a-z-]+' "$work/help.txt"); do
     grep -qe "$opt" "$work/man.txt" || fail "the manual lacks $opt"
   done

@@ -36,7 +36,10 @@ TEST(Docs, TheIconIsDrawnFromTheCharacterGenerator) {
   std::string dir = make_temp_dir();
   std::string cmd = "'" MIKERON_MAKE_ICON "' '" + dir + "'";
   ASSERT_EQ(0, std::system(cmd.c_str()));
-  expect_same_picture(dir + "/mikeron-16.png", MIKERON_SOURCE "/data/icons/mikeron-16.png");
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    std::string name = "/mikeron-" + std::to_string(size) + ".png";
+    expect_same_picture(dir + name, MIKERON_SOURCE "/data/icons" + name);
+  }
   EXPECT_EQ(read_file(MIKERON_SOURCE "/data/icons/mikeron.svg"), read_file(dir + "/mikeron.svg"))
       << "data/icons/mikeron.svg is out of date: run make-icon data/icons";
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Draws the program's icon from the character generator's own pattern of 外 (the "gai" of
-// gaiji): a 16 x 16 PNG, one pixel a dot, and a scalable SVG of the same dots on the edit
-// grid's colours. Usage: make-icon OUTDIR (writes OUTDIR/mikeron.svg, OUTDIR/mikeron-16.png).
+// gaiji): PNGs of 16 x 16 pixels, one pixel a dot, and of every whole enlargement the desktop
+// asks for, each dot N x N pixels so that it stays sharp, and a scalable SVG of the same dots on
+// the edit grid's colours. Usage: make-icon OUTDIR (writes OUTDIR/mikeron.svg and
+// OUTDIR/mikeron-SIZE.png for SIZE 16, 32, 48, 64, 128 and 256).
 #include <cstdio>
 #include <string>
 
@@ -21,11 +23,14 @@ static bool dot(const uint8_t* pattern, int x, int y) {
   return pattern[2 * y + x / 8] & (0x80 >> (x % 8));
 }
 
-static int write_png(const std::string& path, const uint8_t* pattern) {
-  uint32_t px[16 * 16];
-  for (int y = 0; y < 16; y++)
-    for (int x = 0; x < 16; x++) px[16 * y + x] = dot(pattern, x, y) ? rgb(4) : rgb(0);
-  return png_write_rgb(path.c_str(), px, 16, 16);
+static const int IconSizes[] = {16, 32, 48, 64, 128, 256};
+
+static int write_png(const std::string& path, const uint8_t* pattern, int size) {
+  static uint32_t px[256 * 256];
+  int n = size / 16;
+  for (int y = 0; y < size; y++)
+    for (int x = 0; x < size; x++) px[size * y + x] = dot(pattern, x / n, y / n) ? rgb(4) : rgb(0);
+  return png_write_rgb(path.c_str(), px, size, size);
 }
 
 // The dots as light-grey squares inside the yellow edge of the edit grid, on its dark blue.
@@ -59,8 +64,10 @@ int main(int argc, char** argv) {
   bool half = false;
   const uint8_t* pattern = cg_glyph(IconCode, &half);
   std::string dir = argv[1];
-  if (write_png(dir + "/mikeron-16.png", pattern) != 0 ||
-      write_svg(dir + "/mikeron.svg", pattern) != 0) {
+  bool ok = write_svg(dir + "/mikeron.svg", pattern) == 0;
+  for (int size : IconSizes)
+    ok = ok && write_png(dir + "/mikeron-" + std::to_string(size) + ".png", pattern, size) == 0;
+  if (!ok) {
     std::fprintf(stderr, "make-icon: cannot write into %s\n", dir.c_str());
     return 1;
   }
