@@ -19,6 +19,7 @@ void main_loop() {
   for (;;) {
     int16_t x, y, left, right;
     ms_get_state(&x, &y, &left, &right);
+    if (!left && !right) history_point(SCREEN_MAIN);
     grid_paint_at(x, y, left, right);
     int16_t p = menu_bar_hit(x, y);
     if (p < 0) {

@@ -2,6 +2,7 @@
 // The menu bar: its hit test, the button frames, following a choice, and the sub-menu protocol.
 #include "app/menu_bar.h"
 
+#include "app/shell.h"
 #include "platform/gr.h"
 #include "platform/ms.h"
 #include "platform/tx.h"
@@ -37,6 +38,7 @@ int16_t track_button(int16_t current) {
     }
     if (!left && pressed) return current;
     if (left) pressed = true;
+    if (!pressed) history_point(SCREEN_SAME);  // no choice begun: between operations
     if (x < 8 || x > 631 || y < 56 || y > 87 || (x - 8) % 64 > 48) {
       highlight_button(current, 0);
       return -1;
@@ -71,6 +73,7 @@ void submenu_run(int16_t cur, SubmenuChoice choose) {
     int16_t x, y, left, right;
     ms_get_state(&x, &y, &left, &right);
     if (right) break;
+    if (!left) history_point(SCREEN_MAIN);
     if (menu_bar_hit(x, y) < 0) continue;
     // Tracking starts at once, whatever the left button's state: it waits for a new click.
     cur = track_button(cur);

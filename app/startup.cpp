@@ -7,6 +7,7 @@
 #include "fontfile/browser.h"
 #include "fontfile/font_file.h"
 #include "glyph/grids.h"
+#include "history/history.h"
 #include "platform/cg.h"
 #include "platform/dos.h"
 #include "platform/gr.h"
@@ -23,7 +24,9 @@ void mikeron_main(int argc, char** argv) {
   // A name with no room left for ".FNT" is refused whole rather than cut to another name.
   if (argc >= 2 && std::strlen(argv[1]) <= FILE_NAME_MAX) {
     std::strcpy(CurrentFileName, argv[1]);
+    hist_begin(HIST_START_LOAD, 0, 0, CurrentFileName);
     load_font_file();
+    hist_end();
   }
   tx_clear(' ', 0xE1);
   tx_cursor(0);

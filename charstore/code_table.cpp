@@ -4,6 +4,7 @@
 
 #include "app/menu_bar.h"
 #include "app/screen.h"
+#include "app/shell.h"
 #include "platform/gr.h"
 #include "platform/ms.h"
 #include "platform/tx.h"
@@ -105,6 +106,7 @@ CharCode code_table_pick(uint8_t row, int16_t field) {
     if (right) return -2;
     if (!left && pressed) break;
     if (left && !pressed) pressed = true;
+    if (!pressed) history_point(SCREEN_CODE_TABLE);  // no pick begun: between operations
     // The place of a click is that of the last reading before the release.
     column = int16_t((x - TABLE_LEFT) / TABLE_CELL);
     line = int16_t((y - TABLE_TOP) / TABLE_CELL);

@@ -2,6 +2,7 @@
 // The frame that the five code-table sub-menus share: the bar, the paging and the picks.
 #include "app/menu_bar.h"
 #include "app/screen.h"
+#include "app/shell.h"
 #include "charstore/code_table.h"
 #include "platform/ms.h"
 
@@ -44,6 +45,7 @@ void code_table_menu(int16_t opening_slot, CodeTableMenu* menu) {
   for (;;) {
     int16_t x, y, left, right;
     ms_get_state(&x, &y, &left, &right);
+    if (!left && !right) history_point(SCREEN_CODE_TABLE);
     if (right) {
       if (!menu->holds_right || !menu->holds_right()) break;
       while (right) ms_get_state(&x, &y, &left, &right);

@@ -5,6 +5,7 @@
 #include "charstore/code_table.h"
 #include "charstore/store_menus.h"
 #include "glyph/grids.h"
+#include "history/history.h"
 #include "platform/bell.h"
 #include "platform/cg.h"
 #include "platform/ms.h"
@@ -22,6 +23,7 @@ int16_t delete_codes(CharCode* first, CharCode* last, int16_t state) {
     beep();
     return state;
   }
+  hist_begin(HIST_DELETE, uint16_t(*first), uint16_t(*last), nullptr);
   int16_t x, y, left, right;
   ms_get_state(&x, &y, &left, &right);
   ms_hide();

@@ -5,6 +5,7 @@
 #include "charstore/code_table.h"
 #include "charstore/store_menus.h"
 #include "glyph/grids.h"
+#include "history/history.h"
 #include "platform/bell.h"
 #include "platform/cg.h"
 #include "platform/tx.h"
@@ -29,6 +30,7 @@ int16_t edit_codes(int16_t* operation, CharCode* a, CharCode* b, int16_t count) 
     beep();
     return count;
   }
+  hist_begin(int16_t(HIST_COPY + (*operation - OP_COPY)), uint16_t(*a), uint16_t(*b), nullptr);
   cg_read_pattern(uint16_t(*a), GlyphBuffer);
   if (*operation == OP_SWAP) {
     uint8_t second[34];

@@ -4,6 +4,7 @@
 #include "charstore/code_table.h"
 #include "charstore/store_menus.h"
 #include "glyph/grids.h"
+#include "history/history.h"
 #include "platform/bell.h"
 #include "platform/cg.h"
 #include "platform/gr.h"
@@ -18,6 +19,7 @@ void fetch_into_grid(CharCode code, uint8_t* grid) {
     beep();
     return;
   }
+  hist_begin(grid == RefGrid ? HIST_REFERENCE : HIST_RECALL, uint16_t(code), 0, nullptr);
   busy_message_show();
   cg_read_pattern(uint16_t(code), GlyphBuffer);
   if (code >= 0x2921 && code <= 0x2B7E) {

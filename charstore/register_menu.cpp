@@ -4,6 +4,7 @@
 #include "charstore/code_table.h"
 #include "charstore/store_menus.h"
 #include "glyph/grids.h"
+#include "history/history.h"
 #include "platform/bell.h"
 #include "platform/cg.h"
 #include "platform/tx.h"
@@ -17,6 +18,7 @@ void register_char(CharCode code) {
     beep();
     return;
   }
+  hist_begin(HIST_REGISTER, uint16_t(code), 0, nullptr);
   busy_message_show();
   grid_pack_edit(GlyphBuffer);
   cg_define_char(uint16_t(code), GlyphBuffer);

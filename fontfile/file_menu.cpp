@@ -7,6 +7,7 @@
 #include "app/shell.h"
 #include "fontfile/browser.h"
 #include "fontfile/font_file.h"
+#include "history/history.h"
 #include "platform/bell.h"
 #include "platform/dos.h"
 #include "platform/gr.h"
@@ -67,6 +68,7 @@ void save_command(int16_t p) {
 void load_command(int16_t p) {
   highlight_button(p, 0);
   if (!CurrentFileName[0]) return;
+  hist_begin(HIST_LOAD, 0, 0, CurrentFileName);
   busy_message_on();
   load_font_file();
   busy_message_off();
@@ -98,6 +100,7 @@ void file_menu(int16_t position) {
     int16_t x, y, left, right;
     ms_get_state(&x, &y, &left, &right);
     if (right) break;
+    if (!left) history_point(SCREEN_FILE);
     if (menu_bar_hit(x, y) >= 0) {
       current = track_button(current);
       if (current == SAVE_POSITION) {

@@ -114,6 +114,9 @@ static void run_input(const ScriptStep& s) {
     case OP_KEYS:
       kb_host_keys(reinterpret_cast<const uint8_t*>(s.bytes.data()), int(s.bytes.size()));
       break;
+    case OP_HOSTKEY:
+      kb_host_shortcut(s.a);
+      break;
     default:
       break;
   }

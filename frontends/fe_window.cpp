@@ -78,7 +78,9 @@ static void toggle_full_screen() {
 }
 
 // The machine's keyboard has Return, ESC and the backspace key here; F11 and Alt+Enter belong
-// to the window. Keys an input method is composing with are its own.
+// to the window, and so do Ctrl+Z (undo), Ctrl+Y and Ctrl+Shift+Z (redo), which the program
+// takes between operations and never sees as keys. Keys an input method is composing with are
+// its own.
 static void host_key(const SDL_Keysym& k, bool repeat) {
   bool alt = k.mod & KMOD_ALT;
   if (k.sym == SDLK_F11 || (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER))) {
@@ -86,6 +88,11 @@ static void host_key(const SDL_Keysym& k, bool repeat) {
     return;
   }
   if (Composing) return;
+  if ((k.mod & KMOD_CTRL) && !alt && (k.sym == SDLK_z || k.sym == SDLK_y)) {
+    bool redo = k.sym == SDLK_y || (k.mod & KMOD_SHIFT);
+    kb_host_shortcut(redo ? KB_SHORTCUT_REDO : KB_SHORTCUT_UNDO);
+    return;
+  }
   switch (k.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
@@ -245,7 +252,7 @@ static void window_poll() {
   uint64_t now = SDL_GetTicks64();
   bool news = pump_events(now);
   int kb = kb_pending();
-  if (kb != LastKbPending || Ms.count != 0) news = true;
+  if (kb != LastKbPending || Ms.count != 0 || kb_shortcuts_pending() != 0) news = true;
   LastKbPending = kb;
   IdlePolls = news ? 0 : std::min(IdlePolls + 1, int(IDLE_POLLS));
   fe_window_audio_poll(now);

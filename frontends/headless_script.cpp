@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/kb.h"
 #include "platform/sjis.h"
 
 static std::string trim(const std::string& s) {
@@ -97,6 +98,20 @@ static std::string parse_line(const std::string& raw, int line, std::vector<Scri
       return "key takes a printable character, Enter, Esc, Backspace, Space or 0xNN";
     add(OP_KEYS, 0, 0, bytes);
     return "";
+  }
+  if (cmd == "hostkey") {
+    static const struct {
+      const char* name;
+      int shortcut;
+    } shortcuts[] = {{"ctrl+z", KB_SHORTCUT_UNDO},
+                     {"ctrl+y", KB_SHORTCUT_REDO},
+                     {"ctrl+shift+z", KB_SHORTCUT_REDO}};
+    for (const auto& k : shortcuts)
+      if (w.size() == 1 && w[0] == k.name) {
+        add(OP_HOSTKEY, k.shortcut);
+        return "";
+      }
+    return "hostkey takes ctrl+z, ctrl+y or ctrl+shift+z";
   }
   if (cmd == "type") {
     // The text is the rest of the line after one blank, trailing blanks included.

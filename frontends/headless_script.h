@@ -10,6 +10,7 @@ enum ScriptOp {
   OP_PRESS,    // a: 0 left, 1 right
   OP_RELEASE,  // a: 0 left, 1 right
   OP_KEYS,     // bytes: one key press (one or two bytes of Shift-JIS)
+  OP_HOSTKEY,  // a: one of the window's own shortcuts (KB_SHORTCUT_UNDO or _REDO)
   // Output: run when the machine takes the next command.
   OP_SCREENSHOT,
   OP_TEXT,
@@ -28,7 +29,7 @@ struct ScriptStep {
 };
 
 inline bool script_step_is_input(const ScriptStep& s) {
-  return s.op <= OP_KEYS;
+  return s.op <= OP_HOSTKEY;
 }
 
 // Parses a whole script into steps (click, rclick, tap and type expand into several input

@@ -6,6 +6,7 @@
 #include "app/menu_bar.h"
 #include "glyph/edit_menus.h"
 #include "glyph/grids.h"
+#include "history/history.h"
 #include "platform/gr.h"
 #include "platform/ms.h"
 #include "platform/tx.h"
@@ -155,6 +156,7 @@ void compose_area(int16_t mode) {
 }
 
 static int16_t compose_choice(int16_t p) {
+  if (p == 2 || p == 3) hist_begin(HIST_COMPOSE, 0, 0, nullptr);
   switch (p) {
     case 0:
       Mode = compose_toggle_mode(Mode);

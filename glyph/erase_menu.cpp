@@ -3,6 +3,7 @@
 #include "app/menu_bar.h"
 #include "glyph/edit_menus.h"
 #include "glyph/grids.h"
+#include "history/history.h"
 #include "platform/gr.h"
 #include "platform/ms.h"
 
@@ -43,6 +44,7 @@ void erase_edit_grid() {
 
 // One erase ends the menu.
 static int16_t erase_choice(int16_t p) {
+  if (p == 2 || p == 4) hist_begin(HIST_ERASE, 0, 0, nullptr);
   switch (p) {
     case 2:
       erase_ref_grid();

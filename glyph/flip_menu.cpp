@@ -3,6 +3,7 @@
 #include "app/menu_bar.h"
 #include "glyph/edit_menus.h"
 #include "glyph/grids.h"
+#include "history/history.h"
 
 static void swap_cells(int a, int b) {
   uint8_t t = EditGrid[a];
@@ -40,6 +41,7 @@ void edit_transpose() {
 }
 
 static int16_t flip_choice(int16_t p) {
+  if (p >= 1 && p <= 4) hist_begin(HIST_FLIP, 0, 0, nullptr);
   switch (p) {
     case 0:
       return SUBMENU_LEAVE;

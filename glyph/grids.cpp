@@ -2,6 +2,7 @@
 // The two dot grids: drawing a cell, unpacking and packing the pattern record, free-hand painting.
 #include "glyph/grids.h"
 
+#include "history/history.h"
 #include "platform/gr.h"
 #include "platform/ms.h"
 
@@ -64,6 +65,7 @@ void grid_pack_edit(uint8_t* buffer) {
 void grid_paint_at(int16_t x, int16_t y, int16_t left, int16_t right) {
   if (x < 352 || x > 607 || y < 112 || y > 367) return;
   int16_t column = int16_t((x - 352) / 16), row = int16_t((y - 112) / 16);
+  if (left || right) hist_stroke();
   if (left) {
     EditGrid[16 * row + column] = 1;
     grid_draw_edit_cell(column, row, 1);

@@ -3,6 +3,7 @@
 #include "app/menu_bar.h"
 #include "glyph/edit_menus.h"
 #include "glyph/grids.h"
+#include "history/history.h"
 #include "platform/tx.h"
 
 static int16_t ShiftAmount;  // lives while the menu is open; 1 at every opening
@@ -65,6 +66,7 @@ int16_t show_shift_amount(int16_t amount) {
 
 static int16_t shift_choice(int16_t p) {
   static const int16_t amounts[5] = {1, 2, 4, 6, 8};
+  if (p <= 4 && p != 2) hist_begin(HIST_SHIFT, 0, 0, nullptr);
   switch (p) {
     case 0:
       shift_up(ShiftAmount);

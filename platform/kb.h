@@ -3,8 +3,14 @@
 #pragma once
 #include <cstdint>
 
-void kb_flush();
-int kb_poll();  // the next byte, or 0 when none is waiting; one poll; never waits
+void kb_flush();  // the type-ahead and the shortcuts waiting
+// The next byte, or 0 when none is waiting; one poll; never waits. Where the program reads the
+// keyboard the window's shortcuts do nothing: those waiting are dropped.
+int kb_poll();
+// The window's own shortcuts, kept apart from the type-ahead: the next one waiting, or 0. Taken
+// by the program only between operations, where it waits for the mouse.
+enum { KB_SHORTCUT_UNDO = 1, KB_SHORTCUT_REDO = 2 };
+int kb_take_shortcut();
 
 // The machine's side.
 void kb_power_on();
@@ -13,3 +19,5 @@ void kb_host_key(uint8_t byte);  // a byte into the type-ahead buffer (dropped w
 // full buffer never keeps half a two-byte character.
 void kb_host_keys(const uint8_t* bytes, int n);
 int kb_pending();
+void kb_host_shortcut(int shortcut);  // KB_SHORTCUT_UNDO or _REDO (dropped when many wait)
+int kb_shortcuts_pending();

@@ -23,7 +23,7 @@ mkdir -p "$site" "$obj"
 # The program and the machine, less what only a native host has (the fonts through FreeType,
 # the ROM cache of that build, PNG screenshots, iconv), and the web front end.
 sources=()
-for f in app/*.cpp glyph/*.cpp charstore/*.cpp fontfile/*.cpp gaiji/*.cpp platform/*.cpp; do
+for f in app/*.cpp glyph/*.cpp charstore/*.cpp fontfile/*.cpp history/*.cpp gaiji/*.cpp platform/*.cpp; do
   case "$f" in
     platform/cg_fonts.cpp | platform/cg_cache.cpp | platform/frame_png.cpp | platform/sjis_iconv.cpp) continue ;;
   esac

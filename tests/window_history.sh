@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The real window and the user's work, under Xvfb: two windows open on one state file at once
-# each register a character, and the state file keeps both.
+# each register a character, and the state file keeps both; a stroke painted in the window is
+# undone by Ctrl+Z and redone by Ctrl+Y and Ctrl+Shift+Z, the window showing what the headless
+# machine shows for the same keys.
 # Usage: tests/window_history.sh PATH-TO-MIKERON. Exits 77 (skipped) without Xvfb or xdotool.
 set -u
 bin=$1
@@ -91,4 +93,55 @@ done
 for f in "$work/a.log" "$work/b.log"; do
   [ -s "$f" ] && fail "a window said something"
 done
+
+# --- One stroke, undone and redone by the window's keys. ---
+if ! command -v xwd >/dev/null || ! command -v convert >/dev/null; then
+  echo "undo in the window: skipped (xwd or imagemagick's convert is not installed)"
+  echo "passed"
+  exit 0
+fi
+rm -f "$work/state/cg-state"
+open_window a 0
+xdotool windowfocus --sync "$win"
+xdotool mousemove --window "$win" 360 120
+sleep 0.2
+xdotool mousedown 1
+for x in 376 392 408 424; do
+  xdotool mousemove --window "$win" $x 136
+  sleep 0.1
+done
+xdotool mouseup 1
+sleep 0.3
+shot() {
+  xdotool mousemove --window "$win" 639 399
+  sleep 0.6
+  xwd -id "$win" -silent >"$work/$1.xwd" || fail "xwd could not read the window"
+  convert "xwd:$work/$1.xwd" -fill black -draw "rectangle 627,382 639,399" \
+    "PNG24:$work/$1.window.png" || fail "convert could not read the window's picture"
+}
+shot painted
+xdotool key ctrl+z
+shot undone
+xdotool key ctrl+y
+shot redone
+xdotool key ctrl+z ctrl+shift+z
+shot redone2
+kill -TERM "${pids[0]}"
+wait "${pids[0]}" || fail "the window ended with $?"
+pids=()
+
+printf '%s\n' "press left" "move 360 120" "move 376 136" "move 392 136" "move 408 136" \
+  "move 424 136" "release left" "move 639 399" "screenshot painted.png" "hostkey ctrl+z" \
+  "screenshot undone.png" "hostkey ctrl+y" "screenshot redone.png" >"$work/undo.txt"
+(cd "$work/b" && "$bin" --headless "$work/undo.txt" >"$work/headless.log" 2>&1) ||
+  fail "the headless machine failed"
+for name in painted undone redone redone2; do
+  from=$name
+  [ $name = redone2 ] && from=redone
+  convert "$work/b/$from.png" -fill black -draw "rectangle 627,382 639,399" \
+    "PNG24:$work/$name.headless.png" || fail "convert could not read $from.png"
+  diff=$(compare -metric AE "$work/$name.window.png" "$work/$name.headless.png" null: 2>&1)
+  [ "$diff" = 0 ] || fail "$name: the window shows $diff pixels unlike the headless machine"
+done
+cmp -s "$work/b/painted.png" "$work/b/undone.png" && fail "the stroke was not undone"
 echo "passed"
