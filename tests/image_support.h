@@ -57,11 +57,11 @@ inline int make_floppy(const std::string& path, const FloppyKind& k) {
 }
 
 // A FAT volume (a hard disk's partition) of bytes at path, sector_bytes a sector.
-inline int make_volume(const std::string& path, uint64_t bytes, uint32_t sector_bytes, int fat,
-                       const std::string& geometry = "8/17") {
+inline int make_volume(const std::string& path, uint64_t bytes, uint32_t sector_bytes,
+                       const std::string& more = "-F 12", const std::string& geometry = "8/17") {
   return sh("truncate -s " + std::to_string(bytes) + " " + quoted(path) +
-                " && /usr/sbin/mkfs.fat -S " + std::to_string(sector_bytes) + " -F " +
-                std::to_string(fat) + " -g " + geometry + " " + quoted(path) + " >/dev/null",
+                " && /usr/sbin/mkfs.fat -S " + std::to_string(sector_bytes) + " " + more + " -g " +
+                geometry + " " + quoted(path) + " >/dev/null",
             "/tmp");
 }
 

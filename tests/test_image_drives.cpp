@@ -183,3 +183,74 @@ TEST(ImageDrives, BadImagesStopTheStartWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same volumes in each container: a 2HD floppy as FDI, as D88 (its sectors stored out of
+// order, alone or followed by a second disk) and as NFD r0; hard disks as HDI (512- and
+// 256-byte sectors), NHD and raw, with one or two partitions of FAT12 and FAT16.
+TEST(ImageDrives, EachContainerIsReadLikeARawImage) {
+  REQUIRE_TOOLS();
+  std::string dir = make_temp_dir();
+  std::string floppy = dir + "/F.HDM", p12 = dir + "/P12", p16 = dir + "/P16";
+  ASSERT_EQ(make_floppy(floppy, kind_2hd()), 0);
+  ASSERT_EQ(make_volume(p12, 4 << 20, 512, "-F 12"), 0);
+  ASSERT_EQ(make_volume(p16, 8 << 20, 1024, "-F 16 -s 1"), 0);
+  for (const std::string& v : {floppy, p12, p16}) fill(v);
+  ASSERT_EQ(mput(p16, "FONTS/SECOND.FNT", set_file()), 0);
+  const std::string f = read_file(floppy), v12 = read_file(p12), v16 = read_file(p16);
+  const std::string one =
+      "the disk has 2 FAT partitions (1 \"P1\", 2 \"P2\"); the drive is the "
+      "first (IMAGE@N names another)";
+  struct Case {
+    std::string name, bytes, suffix, note;
+    bool second;  // the listing is the second partition's
+  };
+  const std::vector<Case> cases = {
+      {"GAME.FDI", to_anex86(f, 1024, 8, 2), "", "", false},
+      {"GAME.D88", to_d88(f, 1024, 8, false, {3, 1, 4, 8, 2, 7, 5, 6}), "", "", false},
+      {"TWO.D88", to_d88(f, 1024, 8) + to_d88(f, 1024, 8), "",
+       "the image holds 2 disks; the drive is the first", false},
+      {"GAME.NFD", to_nfd(f, 1024, 8), "", "", false},
+      {"DOS.HDI", to_anex86(hard_disk({{1, v12}, {70, v16}}, 512, 8, 17), 512, 17, 8, 0), "", one,
+       false},
+      {"DOS.HDI", to_anex86(hard_disk({{1, v12}, {70, v16}}, 512, 8, 17), 512, 17, 8, 0), "@2", "",
+       true},
+      {"SASI.HDI", to_anex86(hard_disk({{2, v16}}, 256, 8, 33), 256, 33, 8, 0), "", "", true},
+      {"DOS.NHD", to_nhd(hard_disk({{1, v16}}, 512, 8, 17), 512, 17, 8), "", "", true},
+      {"RAW.HDD", hard_disk({{1, v12}, {70, v16}}, 512, 8, 17), "@2", "", true},
+  };
+  for (const Case& c : cases) {
+    std::string path = make_temp_dir() + "/" + c.name;
+    write_file(path, c.bytes);
+    std::string spec = path + c.suffix;
+    HeadlessRun r = browse(spec);
+    std::string what = c.name + c.suffix;
+    ASSERT_EQ(r.status, 0) << what << "\n" << r.err;
+    EXPECT_EQ(r.err, c.note.empty() ? "" : "mikeron: --drive A=" + spec + ": " + c.note + "\n")
+        << what;
+    EXPECT_EQ(cg_summary(r.file("after.cg")), cg_summary(cg_state(kSet))) << what;
+    std::vector<std::string> shown = {"<..      >", "<SUB     >", " MYSET", " OTHER"};
+    if (c.second) shown.push_back(" SECOND");
+    EXPECT_EQ(cells_of(r), shown) << what;
+  }
+}
+
+// A partition that is not there, and a floppy taken for a hard disk, are refused.
+TEST(ImageDrives, APartitionThatIsNotThereIsRefused) {
+  REQUIRE_TOOLS();
+  std::string dir = make_temp_dir();
+  ASSERT_EQ(make_volume(dir + "/P", 4 << 20, 512), 0);
+  write_file(dir + "/DOS.HDI",
+             to_anex86(hard_disk({{1, read_file(dir + "/P")}}, 512, 8, 17), 512, 17, 8, 0));
+  ASSERT_EQ(make_floppy(dir + "/F.HDM", kind_2hd()), 0);
+  for (auto [spec, says] :
+       {std::pair<std::string, std::string>{"DOS.HDI@2", "has 1 FAT partition, no partition 2"},
+        {"F.HDM@1", "not a hard disk"}}) {
+    HeadlessRun r = run_headless("", {"--drive", "A=" + dir + "/" + spec});
+    EXPECT_EQ(r.status, 2) << spec;
+    EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
