@@ -64,10 +64,10 @@ int machine_parse_options(int argc, char** argv, MachineOptions* o, std::string*
     static const struct {
       const char* name;
       bool MachineOptions::*field;
-    } flags[] = {{"--no-mouse", &MachineOptions::no_mouse},
-                 {"--no-ext-rows", &MachineOptions::no_ext_rows},
-                 {"--help", &MachineOptions::help},
-                 {"--version", &MachineOptions::version}};
+    } flags[] = {
+        {"--no-mouse", &MachineOptions::no_mouse}, {"--no-ext-rows", &MachineOptions::no_ext_rows},
+        {"--help", &MachineOptions::help},         {"-h", &MachineOptions::help},
+        {"--version", &MachineOptions::version},   {"-V", &MachineOptions::version}};
     bool flag = false;
     for (const auto& f : flags)
       if (std::strcmp(a, f.name) == 0) {
@@ -125,7 +125,7 @@ int machine_parse_options(int argc, char** argv, MachineOptions* o, std::string*
       o->drives.emplace_back(letter, v.substr(2));
       continue;
     }
-    *err = std::string("unknown option ") + a;
+    *err = std::string("unknown option ") + a + "; try 'mikeron --help'";
     return -1;
   }
   return 0;

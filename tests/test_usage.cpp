@@ -7,10 +7,19 @@
 #include "tests/support/headless.h"
 
 // Every option the machine takes, with a value that it accepts.
-static const std::vector<std::vector<std::string>> EveryOption = {
-    {"--drive", "B=."},  {"--cwd", "A:\\"},   {"--no-mouse"},      {"--no-ext-rows"},
-    {"--font-rom", "F"}, {"--cg-state", "S"}, {"--headless", "H"}, {"--scale", "2"},
-    {"--aspect", "4:3"}, {"--help"},          {"--version"}};
+static const std::vector<std::vector<std::string>> EveryOption = {{"--drive", "B=."},
+                                                                  {"--cwd", "A:\\"},
+                                                                  {"--no-mouse"},
+                                                                  {"--no-ext-rows"},
+                                                                  {"--font-rom", "F"},
+                                                                  {"--cg-state", "S"},
+                                                                  {"--headless", "H"},
+                                                                  {"--scale", "2"},
+                                                                  {"--aspect", "4:3"},
+                                                                  {"--help"},
+                                                                  {"--version"},
+                                                                  {"-h"},
+                                                                  {"-V"}};
 
 TEST(Usage, HelpNamesEveryOptionTheDrivesTheStateFileAndTheExitStatuses) {
   // No display and no fonts needed: the help comes before the machine.
@@ -20,8 +29,14 @@ TEST(Usage, HelpNamesEveryOptionTheDrivesTheStateFileAndTheExitStatuses) {
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_EQ("", r.err);
   EXPECT_EQ(0u, r.out.find("Usage: mikeron ")) << r.out;
-  for (const auto& opt : EveryOption)
-    EXPECT_NE(std::string::npos, r.out.find("\n  " + opt[0] + " ")) << opt[0];
+  // Each on a line of its own, a short form after its long one.
+  for (const auto& opt : EveryOption) {
+    bool named = false;
+    for (const std::string& at :
+         {"\n  " + opt[0] + " ", "\n  " + opt[0] + ",", ", " + opt[0] + " "})
+      named = named || r.out.find(at) != std::string::npos;
+    EXPECT_TRUE(named) << opt[0];
+  }
   for (const char* s : {"Drives:", "A: is the current", "Exit status:", "\n  0  ", "\n  1  ",
                         "\n  2  ", "\n  3  ", "/elsewhere/state/mikeron/cg-state"})
     EXPECT_NE(std::string::npos, r.out.find(s)) << s;
@@ -63,7 +78,8 @@ TEST(Usage, EveryOptionIsTakenAndABadOneGetsOneLineAndStatusTwo) {
   }
   // The window is never tried for a bad command line, even where there is no display.
   for (auto args : std::vector<std::vector<std::string>>{{"--frobnicate"},
-                                                         {"-h"},
+                                                         {"-x"},
+                                                         {"-hV"},
                                                          {"--help=yes"},
                                                          {"--version", "--scale", "0"},
                                                          {"--aspect", "3:2", "--help"},
@@ -75,4 +91,13 @@ TEST(Usage, EveryOptionIsTakenAndABadOneGetsOneLineAndStatusTwo) {
     EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
     EXPECT_EQ(0u, r.err.find("mikeron: ")) << r.err;
   }
+  // An unknown option says where to look.
+  for (const char* opt : {"--frobnicate", "-x", "--helpme"}) {
+    HeadlessRun r = run_mikeron({opt});
+    EXPECT_EQ(2, r.status) << opt;
+    EXPECT_EQ(std::string("mikeron: unknown option ") + opt + "; try 'mikeron --help'\n", r.err);
+  }
+  // The short forms are the long ones.
+  EXPECT_EQ(run_mikeron({"--help"}).out, run_mikeron({"-h"}).out);
+  EXPECT_EQ(run_mikeron({"--version"}).out, run_mikeron({"-V"}).out);
 }
