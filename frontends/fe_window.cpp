@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "frontends/fe_window_audio.h"
 #include "frontends/fe_window_fit.h"
@@ -335,6 +336,22 @@ static void window_size(int scale, int density, bool aspect, int* w, int* h) {
   *h = (picture_height(aspect) * scale + density - 1) / density;
 }
 
+// SDL falls back to drivers that show nothing where there is no display; the window then runs
+// unseen, holding the state file, until it is killed. They are taken only when asked for by
+// name in SDL_VIDEODRIVER.
+static bool invisible_driver_unasked(const char* driver) {
+  if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0))
+    return false;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  std::string list = asked ? asked : "";
+  for (size_t at = 0; at <= list.size();) {
+    size_t end = std::min(list.find(',', at), list.size());
+    if (SDL_strcasecmp(list.substr(at, end - at).c_str(), driver) == 0) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
 int fe_window_start(std::string* err) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -348,6 +365,13 @@ int fe_window_start(std::string* err) {
   // On X the window's own surface, not a renderer: a renderer loads the whole GL stack. Other
   // hosts (Wayland) have no surface of their own and need SDL's renderer behind it.
   const char* driver = SDL_GetCurrentVideoDriver();
+  if (invisible_driver_unasked(driver)) {
+    SDL_Quit();
+    *err =
+        "no display to open the window on (DISPLAY and WAYLAND_DISPLAY lead to none); "
+        "--headless SCRIPT needs none";
+    return -1;
+  }
   if (driver && std::strcmp(driver, "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   bool aspect = machine_options().aspect_4_3;

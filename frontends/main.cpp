@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
   if (!headless && o.cg_state.empty()) {
     o.cg_state = default_cg_state_path();
     o.cg_state_default = true;
+    // Said as for a state directory that cannot be made: the run goes on without one.
+    if (o.cg_state.empty())
+      std::fprintf(stderr, "mikeron: %s; the user characters will not be kept\n",
+                   xdg_home_fault().c_str());
   }
   // Both front ends keep the ROM they built for the next start.
   o.rom_cache = cg_rom_cache_path();

@@ -4,5 +4,8 @@
 #include <string>
 
 // $variable when it names an absolute directory (a relative one is ignored, as the rules ask),
-// else $HOME/below_home; empty without a home.
+// else $HOME/below_home; empty without a home. A relative HOME is no home either: it would put
+// the directory wherever the program happens to run.
 std::string xdg_dir(const char* variable, const char* below_home);
+// What is wrong with HOME ("HOME is not set", ...), or empty when it is an absolute path.
+std::string xdg_home_fault();

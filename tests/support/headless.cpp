@@ -73,13 +73,17 @@ HeadlessRun run_program(const std::string& binary, const std::vector<std::string
   std::vector<char*> argv;
   for (auto& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
-  // The test's own environment, with the given NAME=VALUE entries in place of their namesakes.
-  std::vector<std::string> env_s(env);
+  // The test's own environment, with the given NAME=VALUE entries in place of their namesakes;
+  // a NAME alone removes it.
+  std::vector<std::string> env_s;
+  for (const auto& v : env)
+    if (v.find('=') != std::string::npos) env_s.push_back(v);
   for (char** e = environ; *e; e++) {
     std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
     bool replaced = false;
     for (const auto& v : env)
-      if (v.substr(0, v.find('=') + 1) == entry.substr(0, entry.find('=') + 1)) replaced = true;
+      if (v.substr(0, v.find('=')) == name) replaced = true;
     if (!replaced) env_s.push_back(entry);
   }
   std::vector<char*> envp;

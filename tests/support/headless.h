@@ -24,7 +24,7 @@ HeadlessRun run_headless(const std::string& script, const std::vector<std::strin
                          const std::string& dir = std::string());
 
 // Runs `mikeron ARGS...` in a fresh directory (or in dir), with NAME=VALUE entries of env added
-// to the environment or put in place of the same names.
+// to the environment or put in place of the same names; a NAME alone is taken out of it.
 HeadlessRun run_mikeron(const std::vector<std::string>& args,
                         const std::string& dir = std::string(),
                         const std::vector<std::string>& env = {});
