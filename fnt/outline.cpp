@@ -22,7 +22,7 @@ bool dot_at(const uint8_t* pattern, int x, int row) {
 
 void trace_outline(const uint8_t* pattern, Outline* out) {
   // Every side of a set dot whose neighbour is clear, directed with the dot on its right.
-  Edge edges[OUTLINE_MAX_POINTS];
+  Edge edges[16 * 16 * 4];
   int n_edges = 0;
   auto add = [&](int x, int y, int dx, int dy) {
     edges[n_edges++] = {int8_t(x), int8_t(y), int8_t(dx), int8_t(dy), false};
@@ -46,15 +46,18 @@ void trace_outline(const uint8_t* pattern, Outline* out) {
   }
 
   out->points = out->contours = 0;
-  OutlinePoint corners[OUTLINE_MAX_POINTS];
+  struct Corner {
+    int x, y;  // dots
+    bool shared;
+  } corners[16 * 16 * 4];
   for (int start = 0; start < n_edges; start++) {
     if (edges[start].used) continue;
     int n = 0;
     for (int e = start; !edges[e].used;) {
       Edge& cur = edges[e];
       cur.used = true;
-      corners[n++] = {cur.x, cur.y};
       int x = cur.x + cur.dx, y = cur.y + cur.dy + 2;
+      corners[n++] = {cur.x, cur.y, false};
       e = leaving[x][y][0];
       // At a corner shared with a diagonal neighbour, turning right keeps to the dot just
       // walked around, so that the two dots get contours of their own.
@@ -63,13 +66,23 @@ void trace_outline(const uint8_t* pattern, Outline* out) {
         if (!(a.dx == cur.dy && a.dy == -cur.dx)) e = leaving[x][y][1];
       }
     }
-    // Keep only the corners where the direction changes.
+    // The corner each edge starts from is shared when two edges leave it.
+    for (int i = 0; i < n; i++) corners[i].shared = n_leaving[corners[i].x][corners[i].y + 2] == 2;
+    // Keep only the corners where the direction changes; cut the shared ones.
     for (int i = 0; i < n; i++) {
-      const OutlinePoint& prev = corners[(i + n - 1) % n];
-      const OutlinePoint& here = corners[i];
-      const OutlinePoint& after = corners[(i + 1) % n];
-      if ((here.x - prev.x) * (after.y - here.y) != (here.y - prev.y) * (after.x - here.x))
-        out->point[out->points++] = here;
+      const Corner& prev = corners[(i + n - 1) % n];
+      const Corner& here = corners[i];
+      const Corner& after = corners[(i + 1) % n];
+      int in_x = here.x - prev.x, in_y = here.y - prev.y;
+      int out_x = after.x - here.x, out_y = after.y - here.y;
+      if (in_x * out_y == in_y * out_x) continue;
+      int x = here.x * OUTLINE_DOT, y = here.y * OUTLINE_DOT;
+      if (here.shared) {
+        out->point[out->points++] = {x - in_x, y - in_y};
+        out->point[out->points++] = {x + out_x, y + out_y};
+      } else {
+        out->point[out->points++] = {x, y};
+      }
     }
     out->end[out->contours++] = out->points - 1;
   }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The project's own TrueType writer: one function per table, named after its tag, fields named
-// as the format documents them.
+// as the format documents them (the bitmap strike's in fnt/ttf_bitmaps.cpp).
 #include "fnt/ttf_writer.h"
 
 #include <iconv.h>
@@ -10,59 +10,57 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fnt/outline.h"
-#include "fnt/sfnt_bytes.h"
+#include "fnt/ttf_font.h"
 
 namespace {
 
-struct Glyph {
-  uint32_t unicode;  // 0 for .notdef
-  std::vector<OutlinePoint> points;
-  std::vector<uint16_t> endPtsOfContours;
-  int xMin, yMin, xMax, yMax;  // font units
-};
-
 struct Font {
-  std::vector<Glyph> glyphs;  // .notdef first, then by code
-  int xMin = INT_MAX, yMin = INT_MAX, xMax = INT_MIN, yMax = INT_MIN;
+  std::vector<TtfGlyph> glyphs;  // .notdef first, then by character
+  int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
   int maxPoints = 0, maxContours = 0;
+  bool monospaced = true;
   std::vector<uint32_t> loca;  // glyph offsets into glyf, one more than the glyphs
+  bool short_loca = false;
   std::string family_utf16, style_utf16;
   std::string postscript_name;
   int64_t time;
 };
 
-const uint32_t ADVANCE = UNITS_PER_EM;
-
 // Seconds from 1904, the epoch of the head table's dates, to 1970.
 const int64_t MAC_EPOCH_OFFSET = 2082844800;
 
-Glyph make_glyph(uint32_t unicode, const Outline& o) {
-  Glyph g{unicode,
-          {o.point, o.point + o.points},
-          {o.end, o.end + o.contours},
-          INT_MAX,
-          INT_MAX,
-          INT_MIN,
-          INT_MIN};
+// The top of the cell, where vertical text has the glyph's origin.
+const int CELL_TOP = ASCENT_DOTS * DOT_UNITS;
+
+static_assert(int(OUTLINE_DOT) == int(DOT_UNITS), "outline units are font units");
+
+TtfGlyph make_glyph(uint32_t unicode, int width, const uint8_t* pattern) {
+  TtfGlyph g{unicode, width, {}, {}, {}, 0, 0, 0, 0};
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < width; x++)
+      if (glyph_dot(pattern, x, y)) glyph_set_dot(g.pattern, x, y);
+  Outline o;
+  trace_outline(g.pattern, &o);
+  g.points.assign(o.point, o.point + o.points);
+  g.endPtsOfContours.assign(o.end, o.end + o.contours);
+  if (o.points == 0) return g;
+  g.xMin = g.yMin = INT_MAX, g.xMax = g.yMax = INT_MIN;
   for (const OutlinePoint& p : g.points) {
-    g.xMin = std::min(g.xMin, p.x * DOT_UNITS);
-    g.yMin = std::min(g.yMin, p.y * DOT_UNITS);
-    g.xMax = std::max(g.xMax, p.x * DOT_UNITS);
-    g.yMax = std::max(g.yMax, p.y * DOT_UNITS);
+    g.xMin = std::min(g.xMin, p.x);
+    g.yMin = std::min(g.yMin, p.y);
+    g.xMax = std::max(g.xMax, p.x);
+    g.yMax = std::max(g.yMax, p.y);
   }
   return g;
 }
 
-// A hollow box, the usual sign of a character the font lacks: clockwise outside, then the hole.
-Glyph notdef_glyph() {
-  static const OutlinePoint Box[8] = {{2, 13}, {14, 13}, {14, -1}, {2, -1},
-                                      {3, 12}, {3, 0},   {13, 0},  {13, 12}};
-  Outline o;
-  o.points = 8, o.contours = 2;
-  std::copy(Box, Box + 8, o.point);
-  o.end[0] = 3, o.end[1] = 7;
-  return make_glyph(0, o);
+// A hollow box, the usual sign of a character the font lacks.
+TtfGlyph notdef_glyph() {
+  uint8_t box[FNT_PATTERN_BYTES] = {};
+  for (int y = 1; y <= 14; y++)
+    for (int x = 2; x <= 13; x++)
+      if (y == 1 || y == 14 || x == 2 || x == 13) glyph_set_dot(box, x, y);
+  return make_glyph(0, 16, box);
 }
 
 // The simple-glyph flags.
@@ -70,6 +68,7 @@ enum : uint8_t {
   ON_CURVE_POINT = 0x01,
   X_SHORT_VECTOR = 0x02,
   Y_SHORT_VECTOR = 0x04,
+  REPEAT_FLAG = 0x08,
   X_IS_SAME_OR_POSITIVE_X_SHORT_VECTOR = 0x10,
   Y_IS_SAME_OR_POSITIVE_Y_SHORT_VECTOR = 0x20,
 };
@@ -87,7 +86,9 @@ void encode_delta(int d, uint8_t short_bit, uint8_t same_bit, uint8_t* flags, Sf
   }
 }
 
-void write_simple_glyph(const Glyph& g, SfntBytes* t) {
+// A glyph without contours has no data at all.
+void write_simple_glyph(const TtfGlyph& g, SfntBytes* t) {
+  if (g.endPtsOfContours.empty()) return;
   t->int16(int(g.endPtsOfContours.size()));  // numberOfContours
   t->int16(g.xMin);
   t->int16(g.yMin);
@@ -95,37 +96,49 @@ void write_simple_glyph(const Glyph& g, SfntBytes* t) {
   t->int16(g.yMax);
   for (uint16_t end : g.endPtsOfContours) t->uint16(end);
   t->uint16(0);  // instructionLength: no hinting is needed on a grid of whole pixels
-  SfntBytes flags, xCoordinates, yCoordinates;
+  std::vector<uint8_t> flags;
+  SfntBytes xCoordinates, yCoordinates;
   int x = 0, y = 0;
   for (const OutlinePoint& p : g.points) {
     uint8_t f = ON_CURVE_POINT;
-    encode_delta(p.x * DOT_UNITS - x, X_SHORT_VECTOR, X_IS_SAME_OR_POSITIVE_X_SHORT_VECTOR, &f,
-                 &xCoordinates);
-    encode_delta(p.y * DOT_UNITS - y, Y_SHORT_VECTOR, Y_IS_SAME_OR_POSITIVE_Y_SHORT_VECTOR, &f,
-                 &yCoordinates);
-    x = p.x * DOT_UNITS, y = p.y * DOT_UNITS;
-    flags.uint8(f);
+    encode_delta(p.x - x, X_SHORT_VECTOR, X_IS_SAME_OR_POSITIVE_X_SHORT_VECTOR, &f, &xCoordinates);
+    encode_delta(p.y - y, Y_SHORT_VECTOR, Y_IS_SAME_OR_POSITIVE_Y_SHORT_VECTOR, &f, &yCoordinates);
+    x = p.x, y = p.y;
+    flags.push_back(f);
   }
-  t->bytes(flags.b);
+  // A flag and a count of up to 255 repeats; two bytes only pay from two repeats on.
+  for (size_t i = 0; i < flags.size();) {
+    size_t run = 1;
+    while (i + run < flags.size() && flags[i + run] == flags[i] && run < 256) run++;
+    if (run > 2) {
+      t->uint8(flags[i] | REPEAT_FLAG);
+      t->uint8(unsigned(run - 1));
+    } else {
+      for (size_t k = 0; k < run; k++) t->uint8(flags[i]);
+    }
+    i += run;
+  }
   t->bytes(xCoordinates.b);
   t->bytes(yCoordinates.b);
 }
 
+// Glyphs on two-byte boundaries, so that the short loca (offsets halved) fits most fonts.
 std::vector<uint8_t> write_glyf(Font* f) {
   SfntBytes t;
   f->loca.clear();
-  for (const Glyph& g : f->glyphs) {
+  for (const TtfGlyph& g : f->glyphs) {
     f->loca.push_back(uint32_t(t.size()));
     write_simple_glyph(g, &t);
-    t.pad4();
+    if (t.size() % 2) t.uint8(0);
   }
   f->loca.push_back(uint32_t(t.size()));
+  f->short_loca = t.size() / 2 <= 0xFFFF;
   return t.b;
 }
 
 std::vector<uint8_t> write_loca(const Font& f) {
   SfntBytes t;
-  for (uint32_t offset : f.loca) t.uint32(offset);  // the long format: indexToLocFormat 1
+  for (uint32_t offset : f.loca) f.short_loca ? t.uint16(offset / 2) : t.uint32(offset);
   return t.b;
 }
 
@@ -145,20 +158,38 @@ std::vector<uint8_t> write_head(const Font& f) {
   t.int16(f.yMin);
   t.int16(f.xMax);
   t.int16(f.yMax);
-  t.uint16(0);   // macStyle
-  t.uint16(16);  // lowestRecPPEM: the size the dots were drawn for
-  t.int16(2);    // fontDirectionHint
-  t.int16(1);    // indexToLocFormat: long offsets
-  t.int16(0);    // glyphDataFormat
+  t.uint16(0);                    // macStyle
+  t.uint16(16);                   // lowestRecPPEM: the size the dots were drawn for
+  t.int16(2);                     // fontDirectionHint
+  t.int16(f.short_loca ? 0 : 1);  // indexToLocFormat
+  t.int16(0);                     // glyphDataFormat
   return t.b;
 }
 
+// The number of long metrics: the advances of the glyphs after the last are all its advance.
+unsigned long_metrics(const std::vector<int>& advances) {
+  unsigned n = unsigned(advances.size());
+  while (n > 1 && advances[n - 2] == advances[n - 1]) n--;
+  return n;
+}
+
+std::vector<int> horizontal_advances(const Font& f) {
+  std::vector<int> a;
+  for (const TtfGlyph& g : f.glyphs) a.push_back(g.advance());
+  return a;
+}
+
 std::vector<uint8_t> write_hhea(const Font& f) {
-  int minLeftSideBearing = INT_MAX, minRightSideBearing = INT_MAX, xMaxExtent = INT_MIN;
-  for (const Glyph& g : f.glyphs) {
-    minLeftSideBearing = std::min(minLeftSideBearing, g.xMin);
-    minRightSideBearing = std::min(minRightSideBearing, int(ADVANCE) - g.xMax);
-    xMaxExtent = std::max(xMaxExtent, g.xMax);
+  int advanceWidthMax = 0, minLeftSideBearing = 0, minRightSideBearing = 0, xMaxExtent = 0;
+  bool first = true;
+  for (const TtfGlyph& g : f.glyphs) {
+    advanceWidthMax = std::max(advanceWidthMax, g.advance());
+    if (g.endPtsOfContours.empty()) continue;  // only glyphs with contours count
+    minLeftSideBearing = first ? g.xMin : std::min(minLeftSideBearing, g.xMin);
+    minRightSideBearing =
+        first ? g.advance() - g.xMax : std::min(minRightSideBearing, g.advance() - g.xMax);
+    xMaxExtent = first ? g.xMax : std::max(xMaxExtent, g.xMax);
+    first = false;
   }
   SfntBytes t;
   t.uint16(1);                         // majorVersion
@@ -166,39 +197,118 @@ std::vector<uint8_t> write_hhea(const Font& f) {
   t.int16(ASCENT_DOTS * DOT_UNITS);    // ascender
   t.int16(-DESCENT_DOTS * DOT_UNITS);  // descender
   t.int16(0);                          // lineGap
-  t.uint16(ADVANCE);                   // advanceWidthMax
+  t.uint16(unsigned(advanceWidthMax));
   t.int16(minLeftSideBearing);
   t.int16(minRightSideBearing);
   t.int16(xMaxExtent);
-  t.int16(1);                              // caretSlopeRise
-  t.int16(0);                              // caretSlopeRun
-  t.int16(0);                              // caretOffset
-  for (int i = 0; i < 4; i++) t.int16(0);  // reserved
-  t.int16(0);                              // metricDataFormat
-  t.uint16(unsigned(f.glyphs.size()));     // numberOfHMetrics
+  t.int16(1);                                      // caretSlopeRise
+  t.int16(0);                                      // caretSlopeRun
+  t.int16(0);                                      // caretOffset
+  for (int i = 0; i < 4; i++) t.int16(0);          // reserved
+  t.int16(0);                                      // metricDataFormat
+  t.uint16(long_metrics(horizontal_advances(f)));  // numberOfHMetrics
   return t.b;
 }
 
 std::vector<uint8_t> write_hmtx(const Font& f) {
+  unsigned numberOfHMetrics = long_metrics(horizontal_advances(f));
   SfntBytes t;
-  for (const Glyph& g : f.glyphs) {
-    t.uint16(ADVANCE);  // advanceWidth
-    t.int16(g.xMin);    // lsb
+  for (unsigned gid = 0; gid < f.glyphs.size(); gid++) {
+    if (gid < numberOfHMetrics) t.uint16(unsigned(f.glyphs[gid].advance()));  // advanceWidth
+    t.int16(f.glyphs[gid].xMin);                                              // lsb
   }
+  return t.b;
+}
+
+// Vertical text: every glyph one em high, its origin at the top of the cell, centred.
+int top_side_bearing(const TtfGlyph& g) {
+  return CELL_TOP - g.yMax;
+}
+
+std::vector<uint8_t> write_vhea(const Font& f) {
+  int minTopSideBearing = 0, minBottomSideBearing = 0, yMaxExtent = 0;
+  bool first = true;
+  for (const TtfGlyph& g : f.glyphs) {
+    if (g.endPtsOfContours.empty()) continue;
+    int tsb = top_side_bearing(g), bottom = UNITS_PER_EM - tsb - (g.yMax - g.yMin);
+    minTopSideBearing = first ? tsb : std::min(minTopSideBearing, tsb);
+    minBottomSideBearing = first ? bottom : std::min(minBottomSideBearing, bottom);
+    yMaxExtent = first ? tsb + g.yMax - g.yMin : std::max(yMaxExtent, tsb + g.yMax - g.yMin);
+    first = false;
+  }
+  SfntBytes t;
+  t.fixed(1, 0x1000);          // version 1.1
+  t.int16(UNITS_PER_EM / 2);   // vertTypoAscender: from the centre line to the left edge
+  t.int16(-UNITS_PER_EM / 2);  // vertTypoDescender
+  t.int16(0);                  // vertTypoLineGap
+  t.uint16(UNITS_PER_EM);      // advanceHeightMax
+  t.int16(minTopSideBearing);
+  t.int16(minBottomSideBearing);
+  t.int16(yMaxExtent);
+  t.int16(0);                              // caretSlopeRise: a horizontal caret
+  t.int16(1);                              // caretSlopeRun
+  t.int16(0);                              // caretOffset
+  for (int i = 0; i < 4; i++) t.int16(0);  // reserved
+  t.int16(0);                              // metricDataFormat
+  t.uint16(1);                             // numOfLongVerMetrics: one advance for all
+  return t.b;
+}
+
+std::vector<uint8_t> write_vmtx(const Font& f) {
+  SfntBytes t;
+  t.uint16(UNITS_PER_EM);                                           // advanceHeight
+  for (const TtfGlyph& g : f.glyphs) t.int16(top_side_bearing(g));  // topSideBearing
   return t.b;
 }
 
 std::vector<uint8_t> write_maxp(const Font& f) {
   SfntBytes t;
-  t.fixed(1);                               // version 1.0: a TrueType font
-  t.uint16(unsigned(f.glyphs.size()));      // numGlyphs
-  t.uint16(unsigned(f.maxPoints));          // maxPoints
-  t.uint16(unsigned(f.maxContours));        // maxContours
-  t.uint16(0);                              // maxCompositePoints
-  t.uint16(0);                              // maxCompositeContours
-  t.uint16(2);                              // maxZones
-  for (int i = 0; i < 8; i++) t.uint16(0);  // maxTwilightPoints to maxComponentDepth: no hinting
+  t.fixed(1);                           // version 1.0: a TrueType font
+  t.uint16(unsigned(f.glyphs.size()));  // numGlyphs
+  t.uint16(unsigned(f.maxPoints));      // maxPoints
+  t.uint16(unsigned(f.maxContours));    // maxContours
+  t.uint16(0);                          // maxCompositePoints
+  t.uint16(0);                          // maxCompositeContours
+  t.uint16(2);                          // maxZones
+  t.uint16(0);                          // maxTwilightPoints
+  t.uint16(0);                          // maxStorage
+  t.uint16(0);                          // maxFunctionDefs
+  t.uint16(0);                          // maxInstructionDefs
+  t.uint16(1);                          // maxStackElements: what write_prep pushes
+  t.uint16(0);                          // maxSizeOfInstructions: none in the glyphs
+  t.uint16(0);                          // maxComponentElements
+  t.uint16(0);                          // maxComponentDepth
   return t.b;
+}
+
+// The grid-fitting and smoothing wanted at each size. At 16 pixels per em (where the bitmap
+// strike is) black and white dots; elsewhere smoothing, as outlines between pixels want it.
+std::vector<uint8_t> write_gasp() {
+  enum {
+    GASP_GRIDFIT = 1,
+    GASP_DOGRAY = 2,
+    GASP_SYMMETRIC_GRIDFIT = 4,
+    GASP_SYMMETRIC_SMOOTHING = 8
+  };
+  const unsigned smooth =
+      GASP_GRIDFIT | GASP_DOGRAY | GASP_SYMMETRIC_GRIDFIT | GASP_SYMMETRIC_SMOOTHING;
+  const unsigned sharp = GASP_GRIDFIT | GASP_SYMMETRIC_GRIDFIT;
+  SfntBytes t;
+  t.uint16(1);                     // version
+  t.uint16(3);                     // numRanges
+  t.uint16(15), t.uint16(smooth);  // rangeMaxPPEM, rangeGaspBehavior
+  t.uint16(16), t.uint16(sharp);
+  t.uint16(0xFFFF), t.uint16(smooth);
+  return t.b;
+}
+
+// The control value program, run at every size: dropout control on, so that no dot vanishes at
+// sizes below 16 pixels. Having a program at all tells FreeType that the font is hinted, so
+// that it leaves the outlines on the grid they were drawn on rather than auto-hint them.
+std::vector<uint8_t> write_prep() {
+  enum : uint8_t { PUSHB_1 = 0xB0, PUSHW_1 = 0xB8, SCANCTRL = 0x85, SCANTYPE = 0x8D };
+  // SCANCTRL 0x01FF: dropout control at every size; SCANTYPE 4: smart dropout control.
+  return {PUSHW_1, 0x01, 0xFF, SCANCTRL, PUSHB_1, 4, SCANTYPE};
 }
 
 // searchRange, entrySelector and rangeShift of a binary-searched array of n items of size bytes.
@@ -211,8 +321,8 @@ void binary_search_header(unsigned n, unsigned size, SfntBytes* t) {
   t->uint16(n * size - searchRange);
 }
 
-// Format 4, the Windows Unicode BMP map: one segment for each run of consecutive codes (their
-// glyphs are consecutive too), then the closing segment at 0xFFFF.
+// Format 4, the Windows Unicode BMP map: one segment for each run of consecutive characters
+// whose glyphs are consecutive too, then the closing segment at 0xFFFF.
 std::vector<uint8_t> write_cmap(const Font& f) {
   struct Segment {
     unsigned startCode, endCode, firstGlyph;
@@ -220,7 +330,8 @@ std::vector<uint8_t> write_cmap(const Font& f) {
   std::vector<Segment> segments;
   for (unsigned gid = 1; gid < f.glyphs.size(); gid++) {
     unsigned u = f.glyphs[gid].unicode;
-    if (!segments.empty() && segments.back().endCode + 1 == u)
+    if (!segments.empty() && segments.back().endCode + 1 == u &&
+        segments.back().firstGlyph + (u - segments.back().startCode) == gid)
       segments.back().endCode = u;
     else
       segments.push_back({u, u, gid});
@@ -249,6 +360,7 @@ std::vector<uint8_t> write_cmap(const Font& f) {
   return t.b;
 }
 
+// Equal strings are stored once.
 std::vector<uint8_t> write_name(const Font& f) {
   struct Record {
     unsigned nameID;
@@ -267,48 +379,70 @@ std::vector<uint8_t> write_name(const Font& f) {
       {5, ascii16("Version 1.000")},
       {6, ascii16(f.postscript_name)},
   };
-  SfntBytes t, storage;
+  SfntBytes t;
+  std::string storage;
   t.uint16(0);  // version
   t.uint16(unsigned(records.size()));
   t.uint16(unsigned(6 + 12 * records.size()));  // storageOffset
   for (const Record& r : records) {
+    size_t at = storage.find(r.utf16);
+    if (at == std::string::npos || at % 2) {
+      at = storage.size();
+      storage += r.utf16;
+    }
     t.uint16(3);      // platformID: Windows
     t.uint16(1);      // encodingID: Unicode BMP
     t.uint16(0x409);  // languageID: English (United States)
     t.uint16(r.nameID);
     t.uint16(unsigned(r.utf16.size()));  // length
-    t.uint16(unsigned(storage.size()));  // stringOffset
-    storage.b.insert(storage.b.end(), r.utf16.begin(), r.utf16.end());
+    t.uint16(unsigned(at));              // stringOffset
   }
-  t.bytes(storage.b);
+  t.b.insert(t.b.end(), storage.begin(), storage.end());
   return t.b;
 }
 
+// The Unicode blocks of ulUnicodeRange1-4 that the machine's characters fall in.
+struct UnicodeRange {
+  uint32_t first, last;
+  int bit;
+};
+const UnicodeRange UnicodeRanges[] = {
+    {0x0000, 0x007F, 0},  {0x0080, 0x00FF, 1},  {0x0370, 0x03FF, 7},  {0x0400, 0x04FF, 9},
+    {0x2000, 0x206F, 31}, {0x2190, 0x21FF, 37}, {0x2200, 0x22FF, 38}, {0x2500, 0x257F, 43},
+    {0x25A0, 0x25FF, 45}, {0x2600, 0x26FF, 46}, {0x3000, 0x303F, 48}, {0x3040, 0x309F, 49},
+    {0x30A0, 0x30FF, 50}, {0x4E00, 0x9FFF, 59}, {0xE000, 0xF8FF, 60}, {0xFF00, 0xFFEF, 68},
+};
+
 std::vector<uint8_t> write_OS2(const Font& f) {
+  uint32_t ulUnicodeRange[4] = {};
+  long advances = 0;
+  for (const TtfGlyph& g : f.glyphs) {
+    advances += g.advance();
+    for (const UnicodeRange& r : UnicodeRanges)
+      if (g.unicode >= r.first && g.unicode <= r.last && g.unicode != 0)
+        ulUnicodeRange[r.bit / 32] |= 1u << (r.bit % 32);
+  }
   SfntBytes t;
-  t.uint16(4);                              // version
-  t.int16(ADVANCE);                         // xAvgCharWidth
-  t.uint16(400);                            // usWeightClass: regular
-  t.uint16(5);                              // usWidthClass: medium
-  t.uint16(0);                              // fsType: installable
-  t.int16(UNITS_PER_EM / 2);                // ySubscriptXSize
-  t.int16(UNITS_PER_EM / 2);                // ySubscriptYSize
-  t.int16(0);                               // ySubscriptXOffset
-  t.int16(DOT_UNITS);                       // ySubscriptYOffset
-  t.int16(UNITS_PER_EM / 2);                // ySuperscriptXSize
-  t.int16(UNITS_PER_EM / 2);                // ySuperscriptYSize
-  t.int16(0);                               // ySuperscriptXOffset
-  t.int16(6 * DOT_UNITS);                   // ySuperscriptYOffset
-  t.int16(DOT_UNITS);                       // yStrikeoutSize
-  t.int16(6 * DOT_UNITS);                   // yStrikeoutPosition
-  t.int16(0);                               // sFamilyClass
-  for (int i = 0; i < 10; i++) t.uint8(0);  // panose: any
-  t.uint32(0);                              // ulUnicodeRange1
-  t.uint32(1u << (60 - 32));                // ulUnicodeRange2: bit 60, the Private Use Area
-  t.uint32(0);                              // ulUnicodeRange3
-  t.uint32(0);                              // ulUnicodeRange4
-  t.tag("NONE");                            // achVendID
-  t.uint16(0x0040 | 0x0080);                // fsSelection: REGULAR, USE_TYPO_METRICS
+  t.uint16(4);                                                                   // version
+  t.int16(int((advances + long(f.glyphs.size()) / 2) / long(f.glyphs.size())));  // xAvgCharWidth
+  t.uint16(400);                                  // usWeightClass: regular
+  t.uint16(5);                                    // usWidthClass: medium
+  t.uint16(0);                                    // fsType: installable
+  t.int16(UNITS_PER_EM / 2);                      // ySubscriptXSize
+  t.int16(UNITS_PER_EM / 2);                      // ySubscriptYSize
+  t.int16(0);                                     // ySubscriptXOffset
+  t.int16(DOT_UNITS);                             // ySubscriptYOffset
+  t.int16(UNITS_PER_EM / 2);                      // ySuperscriptXSize
+  t.int16(UNITS_PER_EM / 2);                      // ySuperscriptYSize
+  t.int16(0);                                     // ySuperscriptXOffset
+  t.int16(6 * DOT_UNITS);                         // ySuperscriptYOffset
+  t.int16(DOT_UNITS);                             // yStrikeoutSize
+  t.int16(6 * DOT_UNITS);                         // yStrikeoutPosition
+  t.int16(0);                                     // sFamilyClass
+  for (int i = 0; i < 10; i++) t.uint8(0);        // panose: any
+  for (uint32_t r : ulUnicodeRange) t.uint32(r);  // ulUnicodeRange1-4
+  t.tag("NONE");                                  // achVendID
+  t.uint16(0x0040 | 0x0080);                      // fsSelection: REGULAR, USE_TYPO_METRICS
   unsigned first = f.glyphs.size() > 1 ? f.glyphs[1].unicode : 0;
   unsigned last = f.glyphs.size() > 1 ? f.glyphs.back().unicode : 0;
   t.uint16(first);                     // usFirstCharIndex
@@ -318,7 +452,7 @@ std::vector<uint8_t> write_OS2(const Font& f) {
   t.int16(0);                          // sTypoLineGap
   t.uint16(ASCENT_DOTS * DOT_UNITS);   // usWinAscent
   t.uint16(DESCENT_DOTS * DOT_UNITS);  // usWinDescent
-  t.uint32(0);                         // ulCodePageRange1
+  t.uint32(1u << 17);                  // ulCodePageRange1: bit 17, JIS/Japan
   t.uint32(0);                         // ulCodePageRange2
   t.int16(0);                          // sxHeight
   t.int16(0);                          // sCapHeight
@@ -335,7 +469,7 @@ std::vector<uint8_t> write_post(const Font& f) {
   t.fixed(0);                               // italicAngle
   t.int16(-DOT_UNITS);                      // underlinePosition
   t.int16(DOT_UNITS);                       // underlineThickness
-  t.uint32(1);                              // isFixedPitch
+  t.uint32(f.monospaced ? 1 : 0);           // isFixedPitch
   for (int i = 0; i < 4; i++) t.uint32(0);  // minMemType42 to maxMemType1
   t.uint16(unsigned(f.glyphs.size()));      // numGlyphs
   t.uint16(0);                              // glyphNameIndex of .notdef
@@ -370,11 +504,8 @@ bool utf16be(const std::string& utf8, std::string* out) {
   return ok;
 }
 
-}  // namespace
-
-int ttf_font_bytes(const GlyphSet& set, const TtfOptions& options, std::vector<uint8_t>* out,
-                   std::string* err) {
-  Font f;
+int font_bytes(Font* fp, const TtfOptions& options, std::vector<uint8_t>* out, std::string* err) {
+  Font& f = *fp;
   f.time = options.time;
   if (options.family.empty() || !utf16be(options.family, &f.family_utf16) ||
       f.family_utf16.size() > 2 * 255) {
@@ -383,33 +514,33 @@ int ttf_font_bytes(const GlyphSet& set, const TtfOptions& options, std::vector<u
   }
   utf16be("Regular", &f.style_utf16);
   f.postscript_name = postscript_name(options.family);
-  f.glyphs.push_back(notdef_glyph());
-  Outline outline;
-  for (int i = 0; i < USER_CODES; i++) {
-    if (glyph_blank(set, i)) continue;
-    trace_outline(set.pattern[i], &outline);
-    f.glyphs.push_back(make_glyph(user_code_unicode(user_code_at(i)), outline));
-  }
-  for (const Glyph& g : f.glyphs) {
-    f.xMin = std::min(f.xMin, g.xMin);
-    f.yMin = std::min(f.yMin, g.yMin);
-    f.xMax = std::max(f.xMax, g.xMax);
-    f.yMax = std::max(f.yMax, g.yMax);
+  bool first = true;
+  for (const TtfGlyph& g : f.glyphs) {
+    f.monospaced = f.monospaced && g.width == f.glyphs[0].width;
     f.maxPoints = std::max(f.maxPoints, int(g.points.size()));
     f.maxContours = std::max(f.maxContours, int(g.endPtsOfContours.size()));
+    if (g.endPtsOfContours.empty()) continue;
+    f.xMin = first ? g.xMin : std::min(f.xMin, g.xMin);
+    f.yMin = first ? g.yMin : std::min(f.yMin, g.yMin);
+    f.xMax = first ? g.xMax : std::max(f.xMax, g.xMax);
+    f.yMax = first ? g.yMax : std::max(f.yMax, g.yMax);
+    first = false;
   }
 
   struct Table {
     const char* tag;
     std::vector<uint8_t> data;
   };
-  std::vector<uint8_t> glyf = write_glyf(&f);
+  std::vector<uint8_t> glyf = write_glyf(&f), EBDT, EBLC;
+  write_EBDT_EBLC(f.glyphs, &EBDT, &EBLC);
   // In the order of their tags, as the table directory wants them.
   Table tables[] = {
-      {"OS/2", write_OS2(f)},  {"cmap", write_cmap(f)}, {"glyf", glyf},
+      {"EBDT", EBDT},          {"EBLC", EBLC},          {"OS/2", write_OS2(f)},
+      {"cmap", write_cmap(f)}, {"gasp", write_gasp()},  {"glyf", glyf},
       {"head", write_head(f)}, {"hhea", write_hhea(f)}, {"hmtx", write_hmtx(f)},
       {"loca", write_loca(f)}, {"maxp", write_maxp(f)}, {"name", write_name(f)},
-      {"post", write_post(f)},
+      {"post", write_post(f)}, {"prep", write_prep()},  {"vhea", write_vhea(f)},
+      {"vmtx", write_vmtx(f)},
   };
   const unsigned numTables = sizeof tables / sizeof tables[0];
   SfntBytes font;
@@ -432,4 +563,32 @@ int ttf_font_bytes(const GlyphSet& set, const TtfOptions& options, std::vector<u
   font.put_uint32(head_offset + 8, 0xB1B0AFBA - sfnt_checksum(font.b));  // checksumAdjustment
   *out = std::move(font.b);
   return 0;
+}
+
+}  // namespace
+
+int ttf_font_bytes(const GlyphSet& set, const TtfOptions& options, std::vector<uint8_t>* out,
+                   std::string* err) {
+  Font f;
+  f.glyphs.push_back(notdef_glyph());
+  for (int i = 0; i < USER_CODES; i++)
+    if (!glyph_blank(set, i))
+      f.glyphs.push_back(make_glyph(user_code_unicode(user_code_at(i)), 16, set.pattern[i]));
+  return font_bytes(&f, options, out, err);
+}
+
+int ttf_characters_font_bytes(const std::vector<TtfCharacter>& characters,
+                              const TtfOptions& options, std::vector<uint8_t>* out,
+                              std::string* err) {
+  Font f;
+  f.glyphs.push_back(notdef_glyph());
+  for (const TtfCharacter& c : characters) {
+    if (c.unicode == 0 || c.unicode >= 0xFFFF || (c.width != 8 && c.width != 16) ||
+        c.unicode <= f.glyphs.back().unicode) {
+      *err = "characters must be of the Basic Multilingual Plane, ascending, 8 or 16 dots wide";
+      return -1;
+    }
+    f.glyphs.push_back(make_glyph(c.unicode, c.width, c.pattern));
+  }
+  return font_bytes(&f, options, out, err);
 }

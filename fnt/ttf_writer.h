@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The TrueType outline font of a gaiji set.
+// The TrueType outline font of a gaiji set, and of any few characters of the machine.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,3 +20,17 @@ struct TtfOptions {
 // private-use character. -1 with a message when the family name is not UTF-8.
 int ttf_font_bytes(const GlyphSet& set, const TtfOptions& options, std::vector<uint8_t>* out,
                    std::string* err);
+
+// A character of the font: its 16 rows of dots, two bytes a row (left dot in bit 7 of the
+// first), of which the left width dots are used; width is 8 (half-width) or 16.
+struct TtfCharacter {
+  uint32_t unicode;  // in the Basic Multilingual Plane
+  int width;
+  uint8_t pattern[FNT_PATTERN_BYTES];
+};
+
+// The same font of the given characters, in ascending order of unicode, blank ones kept (a
+// space has an advance and no outline).
+int ttf_characters_font_bytes(const std::vector<TtfCharacter>& characters,
+                              const TtfOptions& options, std::vector<uint8_t>* out,
+                              std::string* err);

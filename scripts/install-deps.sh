@@ -22,6 +22,7 @@ test_packages=(
   xfonts-utils fontconfig fonttools
   lintian debhelper devscripts
   mtools dosfstools
+  fontforge-nox python3-fontforge opentype-sanitizer libharfbuzz-bin
 )
 
 run_only=0

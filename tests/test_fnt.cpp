@@ -213,14 +213,24 @@ TEST(FntOutline, ContoursRunClockwiseAroundDotsAndHaveNoStraightCorners) {
     for (const Contour& k : contours) outer += signed_area(k) < 0;
     EXPECT_EQ(outer, c.outer);
   }
-  // Every pattern: the clockwise area less the holes is the number of dots, no contour has a
-  // point on a straight line, and none crosses the cell's edge.
+  // Every pattern: the clockwise area less the holes is the number of dots less a unit
+  // triangle at each corner where dots touch diagonally, no two points coincide (so no two
+  // contours meet), no contour has a point on a straight line, and none crosses the cell's edge.
+  const long D = OUTLINE_DOT;
   for (const auto& [code, pattern] : all_codes()) {
     std::vector<Contour> contours = contours_of(pattern.data());
     long area = 0;
-    int dots = 0;
+    int dots = 0, cuts = 0;
     for (int y = 0; y < 16; y++)
       for (int x = 0; x < 16; x++) dots += dot(pattern, x, y);
+    for (int y = 1; y < 16; y++) {
+      for (int x = 1; x < 16; x++) {
+        bool a = dot(pattern, x - 1, y - 1), b = dot(pattern, x, y - 1),
+             c = dot(pattern, x - 1, y), d = dot(pattern, x, y);
+        cuts += 2 * ((a && d && !b && !c) || (b && c && !a && !d));
+      }
+    }
+    std::vector<std::pair<int, int>> points;
     for (const Contour& k : contours) {
       area -= signed_area(k);
       ASSERT_GE(k.size(), 4u);
@@ -228,10 +238,13 @@ TEST(FntOutline, ContoursRunClockwiseAroundDotsAndHaveNoStraightCorners) {
         const OutlinePoint &a = k[(i + k.size() - 1) % k.size()], &b = k[i],
                            &d = k[(i + 1) % k.size()];
         EXPECT_NE((b.x - a.x) * (d.y - b.y), (b.y - a.y) * (d.x - b.x)) << std::hex << code;
-        EXPECT_TRUE(b.x >= 0 && b.x <= 16 && b.y >= -2 && b.y <= 14);
+        EXPECT_TRUE(b.x >= 0 && b.x <= 16 * D && b.y >= -2 * D && b.y <= 14 * D);
+        points.push_back({b.x, b.y});
       }
     }
-    EXPECT_EQ(area, 2L * dots) << std::hex << code;
+    EXPECT_EQ(area, 2 * D * D * dots - cuts) << std::hex << code;
+    std::sort(points.begin(), points.end());
+    EXPECT_EQ(std::adjacent_find(points.begin(), points.end()), points.end()) << std::hex << code;
   }
 }
 
