@@ -167,10 +167,13 @@ TEST(FntImportOfNothing, ExitsOneSaysWhatWasFoundAndKeepsOut) {
   write_file(dir + "/SET.FNT", Set);
   ASSERT_EQ(fnt({"export", "SET.FNT", "set.ttf"}, dir).status, 0);
   std::string font = read_file(dir + "/set.ttf");
+  // The glyphs gone: a table of the outlines zeroed, and the bitmap strike beside them.
   auto zeroed = [&](const char* tag) {
     std::string f = font;
-    auto [at, length] = table_of(f, tag);
-    std::fill(f.begin() + long(at), f.begin() + long(at + length), '\0');
+    for (const char* t : {tag, "EBDT"}) {
+      auto [at, length] = table_of(f, t);
+      std::fill(f.begin() + long(at), f.begin() + long(at + length), '\0');
+    }
     return f;
   };
   std::string cut = font.substr(0, table_of(font, "glyf").first + 40);
