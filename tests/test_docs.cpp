@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "app/menu_bar.h"
 #include "platform/sjis.h"
@@ -87,4 +90,65 @@ TEST(Docs, TheReadmeExplainsEveryLabel) {
     if (label.empty() || label == "\u3000\u3000") continue;
     EXPECT_NE(std::string::npos, readme.find(label)) << "label " << i << " " << label;
   }
+}
+
+// The README's label tables are docs/labels.tsv, the file the page's help is built from: the
+// same rows in the same order, and every row with its Japanese meaning for the Japanese help.
+static std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out(1);
+  for (char c : s) {
+    if (c == sep)
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
+static std::string trimmed(std::string s) {
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+TEST(Docs, TheReadmeLabelTablesAreTheLabelFile) {
+  // The tables as the label file says they are, by the heading of each.
+  std::map<std::string, std::vector<std::vector<std::string>>> want;
+  std::vector<std::string> lines = split(read_file(MIKERON_SOURCE "/docs/labels.tsv"), '\n');
+  ASSERT_EQ("table\tscreen\tbutton\tlabel\treading\tmeaning\treading_ja\tmeaning_ja", lines[0]);
+  for (size_t i = 1; i < lines.size(); i++) {
+    if (lines[i].empty()) continue;
+    std::vector<std::string> c = split(lines[i], '\t');
+    ASSERT_EQ(8u, c.size()) << "docs/labels.tsv line " << i + 1;
+    EXPECT_FALSE(c[7].empty()) << "docs/labels.tsv line " << i + 1 << " has no Japanese meaning";
+    if (c[0] == "main")
+      want["button"].push_back({c[2], c[3], c[4], c[5]});
+    else if (c[0] == "sub")
+      want["sub-menu"].push_back({c[1], c[2], c[3], c[4], c[5]});
+    else if (c[0] == "file")
+      want["label"].push_back({c[3], c[4], c[5]});
+    else
+      ADD_FAILURE() << "docs/labels.tsv line " << i + 1 << ": no table " << c[0];
+  }
+  // The README's tables of that section, each by the heading of its first column.
+  std::string readme = read_file(MIKERON_SOURCE "/README.md");
+  size_t begin = readme.find("## The screens and their labels");
+  ASSERT_NE(std::string::npos, begin);
+  size_t end = readme.find("\n## ", begin + 1);
+  std::map<std::string, std::vector<std::vector<std::string>>> got;
+  std::string heading;
+  for (const std::string& line : split(readme.substr(begin, end - begin), '\n')) {
+    if (line.size() < 2 || line[0] != '|') {
+      heading.clear();
+      continue;
+    }
+    std::vector<std::string> cells =
+        split(line.substr(1, line.size() - (line.back() == '|' ? 2 : 1)), '|');
+    for (std::string& c : cells) c = trimmed(c);
+    if (heading.empty())
+      heading = cells[0];
+    else if (cells[0].rfind("---", 0) != 0)
+      got[heading].push_back(cells);
+  }
+  EXPECT_EQ(want, got) << "the README's label tables and docs/labels.tsv differ";
 }
