@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontends/fe_web_menu.h"
 #include "platform/fe.h"
 #include "platform/frame.h"
 #include "platform/gr.h"
@@ -141,6 +142,7 @@ static bool compose(double now, bool blink) {
 }
 
 static void wait(int timeout_ms) {
+  fe_web_menu_watch();  // the help names the button under the pointer
   web_wait(timeout_ms);
   LastYield = emscripten_get_now();
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds mikeron for the browser: a static site in build-web/site/ (index.html, mikeron.js,
-# mikeron.wasm, the page's ES modules web/*.js as they are, the ROM and the CP932 table). The
-# native build writes the data files first.
+# mikeron.wasm, the page's ES modules web/*.js as they are, the ROM and the CP932 table gzipped,
+# the help, the icons, the service worker, and a brotli and a gzip copy of each file for the
+# server). The native build writes the data files and the icons first; web/make_site.mjs
+# finishes the site.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -16,9 +18,13 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 command -v em++ >/dev/null || { echo "build-web: em++ not found; install emscripten" >&2; exit 1; }
 
 cmake -S . -B build >/dev/null
-cmake --build build -j"$jobs" --target mikeron-web-data
-mkdir -p "$site" "$obj"
-./build/mikeron-web-data "$site"
+cmake --build build -j"$jobs" --target mikeron-web-data make-icon
+rm -rf "$site"
+mkdir -p "$site" "$obj" "$out/data" "$out/icons"
+./build/mikeron-web-data "$out/data"
+node web/make_site.mjs data "$site" "$out/data"
+./build/make-icon "$out/icons" 192 512
+cp "$out"/icons/mikeron.svg "$out"/icons/mikeron-{16,192,512}.png "$site/"
 
 # The program and the machine, less what only a native host has (the fonts through FreeType,
 # the ROM cache of that build, PNG screenshots, iconv), and the web front end.
@@ -43,6 +49,9 @@ objects=()
 for f in "${sources[@]}"; do objects+=("$obj/$(echo "$f" | tr / _).o"); done
 
 em++ -O2 "${objects[@]}" -o "$site/mikeron.js" \
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-cp web/index.html web/mikeron.css web/*.js "$site/"
-echo "build-web: the site is in $site ($(du -sb "$site" | cut -f1) bytes)"
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
+  -sDYNAMIC_EXECUTION=0
+cp web/index.html web/*.css web/*.js web/manifest.webmanifest "$site/"
+node web/make_site.mjs pages "$site" "$root"
+node web/make_site.mjs seal "$site"
+echo "build-web: the site is in $site"

@@ -2,10 +2,14 @@
 // Draws the program's icon from the character generator's own pattern of 外 (the "gai" of
 // gaiji): PNGs of 16 x 16 pixels, one pixel a dot, and of every whole enlargement the desktop
 // asks for, each dot N x N pixels so that it stays sharp, and a scalable SVG of the same dots on
-// the edit grid's colours. Usage: make-icon OUTDIR (writes OUTDIR/mikeron.svg and
-// OUTDIR/mikeron-SIZE.png for SIZE 16, 32, 48, 64, 128 and 256).
+// the edit grid's colours. Usage: make-icon OUTDIR [SIZE...] (writes OUTDIR/mikeron.svg and
+// OUTDIR/mikeron-SIZE.png for SIZE 16, 32, 48, 64, 128 and 256, and for each SIZE given: a
+// multiple of 16 up to 1024, as the web app's manifest asks for 192 and 512).
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/screen.h"
 #include "platform/cg.h"
@@ -26,7 +30,7 @@ static bool dot(const uint8_t* pattern, int x, int y) {
 static const int IconSizes[] = {16, 32, 48, 64, 128, 256};
 
 static int write_png(const std::string& path, const uint8_t* pattern, int size) {
-  static uint32_t px[256 * 256];
+  static uint32_t px[1024 * 1024];
   int n = size / 16;
   for (int y = 0; y < size; y++)
     for (int x = 0; x < size; x++) px[size * y + x] = dot(pattern, x / n, y / n) ? rgb(4) : rgb(0);
@@ -52,9 +56,19 @@ static int write_svg(const std::string& path, const uint8_t* pattern) {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-icon OUTDIR\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make-icon OUTDIR [SIZE...]\n");
     return 2;
+  }
+  std::vector<int> sizes(std::begin(IconSizes), std::end(IconSizes));
+  for (int i = 2; i < argc; i++) {
+    char* end = nullptr;
+    long size = std::strtol(argv[i], &end, 10);
+    if (*end || size < 16 || size > 1024 || size % 16) {
+      std::fprintf(stderr, "make-icon: a size is a multiple of 16 up to 1024, not %s\n", argv[i]);
+      return 2;
+    }
+    sizes.push_back(int(size));
   }
   std::string err;
   if (cg_rom_from_fonts(&err) != 0) {
@@ -65,7 +79,7 @@ int main(int argc, char** argv) {
   const uint8_t* pattern = cg_glyph(IconCode, &half);
   std::string dir = argv[1];
   bool ok = write_svg(dir + "/mikeron.svg", pattern) == 0;
-  for (int size : IconSizes)
+  for (int size : sizes)
     ok = ok && write_png(dir + "/mikeron-" + std::to_string(size) + ".png", pattern, size) == 0;
   if (!ok) {
     std::fprintf(stderr, "make-icon: cannot write into %s\n", dir.c_str());

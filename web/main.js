@@ -8,6 +8,8 @@ import './pointer.js';
 import './bell.js';
 import './program.js';
 import './files.js';
+import './help.js';
+import './offline.js';
 import {loadData} from './data.js';
 import {hostNames} from './names.js';
 import {openStorage} from './storage.js';
