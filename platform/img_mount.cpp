@@ -66,6 +66,7 @@ static int mount_into(ImgVolume* v, const std::string& spec, std::string* err, s
   }
   v->disk.fd = fd;
   v->disk.path = real;
+  v->disk.file_size = uint64_t(st.st_size);  // what the journal must match
   v->journal = std::string(real) + ".mikeron-journal";
   if (img_journal_recover(v, err) != 0) return -1;
   if (img_read_container(fd, uint64_t(st.st_size), &v->disk, err) != 0) return -1;
