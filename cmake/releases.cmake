@@ -3,6 +3,7 @@
 # heading "## VERSION (YYYY-MM-DD)" followed by paragraphs and "- " items (continued on lines
 # indented by two spaces). The newest must be the project's version. Sets MIKERON_RELEASE_DATE
 # (the newest release's date) and MIKERON_RELEASES_XML (the metainfo's <release> elements).
+# debian/changelog's newest entry must be the project's version too.
 file(READ ${CMAKE_SOURCE_DIR}/CHANGELOG.md changelog)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md)
 # Text that CMake's lists would split or group is kept out of their way, and XML's own.
@@ -82,3 +83,10 @@ string(REPLACE "${semicolon}" ";" xml "${xml}")
 string(REPLACE "${open_bracket}" "[" xml "${xml}")
 string(REPLACE "${close_bracket}" "]" xml "${xml}")
 set(MIKERON_RELEASES_XML "${xml}")
+
+# The Debian package's changelog must be of the same version.
+file(STRINGS ${CMAKE_SOURCE_DIR}/debian/changelog debian_head LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/debian/changelog)
+if(NOT debian_head MATCHES "^mikeron \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "debian/changelog is not of version ${PROJECT_VERSION}: ${debian_head}")
+endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # What a new user and a packager do, each in a fresh copy of the tree outside it: start.sh
-# then `cmake --install build`.
+# then `cmake --install build`; `dpkg-buildpackage -us -uc -b`, and lintian on the package,
+# which must say no error and no warning (skipped, said so, where those tools are missing).
 set -u
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -35,4 +36,43 @@ fi
 for f in bin/mikeron bin/mikeron-fnt lib/mikeron/mikeron-window.so share/mikeron/font.rom; do
   [ -s "$work/start-root/$f" ] || fail "start.sh's build does not install $f"
 done
+
+# The Debian package, built from a clean tree.
+missing=""
+for tool in dpkg-buildpackage dh lintian; do command -v $tool >/dev/null || missing="$missing $tool"; done
+if [ -n "$missing" ]; then
+  echo "ok - # SKIP the Debian package: no$missing (scripts/install-deps.sh installs them)"
+  exit $failed
+fi
+copy_tree "$work/deb/mikeron"
+if (cd "$work/deb/mikeron" && DEB_BUILD_OPTIONS="parallel=$CMAKE_BUILD_PARALLEL_LEVEL" \
+  dpkg-buildpackage -us -uc -b) >"$work/deb.log" 2>&1; then
+  ok "dpkg-buildpackage -us -uc -b"
+else
+  fail "dpkg-buildpackage -us -uc -b: $(tail -15 "$work/deb.log")"
+  exit 1
+fi
+deb=$(ls "$work"/deb/mikeron_*.deb)
+if lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1; then
+  ok "lintian: no error or warning"
+else
+  fail "lintian: $(grep -E '^[EW]:' "$work/lintian.txt")"
+fi
+# The fonts are needed to build the package, not to run it.
+depends=$(dpkg-deb -f "$deb" Depends)
+recommends=$(dpkg-deb -f "$deb" Recommends)
+case $depends in *xfonts*) fail "the package depends on a font package: $depends" ;; esac
+case $recommends in *xfonts-shinonome*xfonts-unifont*) ok "the fonts are recommended" ;;
+  *) fail "the package does not recommend the fonts: $recommends" ;; esac
+# What the package installs starts from its ROM, with no fonts at hand.
+dpkg-deb -x "$deb" "$work/deb-root"
+mkdir -p "$work/nofonts"
+echo "screenshot $work/deb.png" >"$work/shot.txt"
+if MIKERON_FONT_DIR="$work/nofonts" XDG_CACHE_HOME="$work/cache" \
+  "$work/deb-root/usr/bin/mikeron" --headless "$work/shot.txt" >/dev/null 2>"$work/deb-run.txt" &&
+  [ -s "$work/deb.png" ] && [ ! -s "$work/deb-run.txt" ]; then
+  ok "the package's mikeron starts from its ROM without the fonts"
+else
+  fail "the package's mikeron without the fonts: $(cat "$work/deb-run.txt")"
+fi
 exit $failed
