@@ -19,8 +19,10 @@ const DB_NAME = STORE, DB_VERSION = 21, FILES = 'FILE_DATA';
 const WRITE_LIMIT_MS = 10000;
 
 let db = null;           // the open database while this tab keeps its work there
-let lost = false;        // the storage went away under the page: the work stays in memory
+let lost = '';           // why the work stays in memory only (the storage went away, or never came)
 let persistAsked = false;
+let persistRefused = false;
+let notKept = '';        // what the last write left out, and why
 const seen = new Map();  // path in the store: its time (ms) as this tab last read or wrote it
 
 const written = [];      // called after each write to the storage
@@ -75,13 +77,27 @@ async function load() {
   }
 }
 
+// The keeping line: the storage gone comes first, then a write refused, then lasting storage.
+function showKept() {
+  if (lost)
+    sayKept(lost + ' Your work stays in this page until it closes, and nothing more is kept: ' +
+            'download what is in A: now (save your characters to a .FNT first with FILE, 書込).',
+            {label: 'Download all of A:', run: downloadAll});
+  else if (notKept)
+    sayKept(notKept);
+  else if (persistRefused)
+    sayKept('The browser keeps this page\'s storage only while it has room to spare (it did not ' +
+            'grant lasting storage), and a private window keeps nothing once it closes: download ' +
+            'the files you want to keep.');
+  else
+    sayKept('');
+}
+
 function storeLost() {
   if (lost) return;
-  lost = true;
+  lost = 'The browser\'s storage for this page was cleared.';
   db = null;
-  sayKept('The browser\'s storage for this page was cleared. Your work stays in this page until ' +
-          'it closes, and nothing more is kept: download what is in A: now (save your characters ' +
-          'to a .FNT first with FILE, 書込).', {label: 'Download all of A:', run: downloadAll});
+  showKept();
 }
 
 function downloadAll() {
@@ -100,10 +116,8 @@ async function askPersist() {
   persistAsked = true;
   let granted = false;
   try { granted = await navigator.storage.persist(); } catch (e) { /* taken as refused */ }
-  if (!granted && !lost)
-    sayKept('The browser keeps this page\'s storage only while it has room to spare (it did not ' +
-            'grant lasting storage), and a private window keeps nothing once it closes: download ' +
-            'the files you want to keep.');
+  persistRefused = !granted;
+  showKept();
 }
 
 async function push() {
@@ -136,15 +150,17 @@ async function push() {
   if (failure) {
     const what = [...put.map(([p]) => p), ...gone].map(shownPath).filter(s => s);
     const full = failure.name === 'QuotaExceededError';
-    sayKept('Not kept in the browser: ' + (what.length ? what.join(', ') : 'the last change') + ' (' +
+    notKept = 'Not kept in the browser: ' + (what.length ? what.join(', ') : 'the last change') + ' (' +
             (full ? 'the browser\'s storage for this page is full' : failure.message || failure.name) +
             '). Delete files of A: you have downloaded, or give this site more room in the ' +
-            'browser\'s settings; the next change is written again with all that is not kept.');
+            'browser\'s settings; the next change is written again with all that is not kept.';
+    showKept();
     return;
   }
   for (const [path, e] of put) seen.set(path, e.time);
   for (const path of gone) seen.delete(path);
-  sayKept('');
+  notKept = '';
+  showKept();
   askPersist();
 }
 
@@ -165,8 +181,8 @@ async function start() {
     await load();
   } catch (e) {
     db = null;
-    sayKept('Cannot read the browser\'s storage (' + (e && e.message || e) + '): your work stays ' +
-            'in this page until it closes.');
+    lost = 'Cannot read the browser\'s storage (' + (e && e.message || e) + ').';
+    showKept();
   }
   try { FS.mkdir(DRIVE); } catch (e) { /* kept from an earlier visit */ }
   for (const f of ['write', 'rename', 'unlink', 'rmdir', 'mkdir', 'truncate', 'ftruncate', 'utime']) {

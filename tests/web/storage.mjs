@@ -59,3 +59,94 @@ test('a waiting tab reads the storage only when it starts, and no tab removes wh
                                           '/store/cg-state']);
   await second.close();
 });
+
+// A write of the page's origin to a database of its own: how it ends.
+async function probeWrite(page) {
+  return page.evaluate(() => new Promise(resolve => {
+    const r = indexedDB.open('probe', 1);
+    r.onupgradeneeded = () => r.result.createObjectStore('s');
+    r.onsuccess = () => {
+      const tx = r.result.transaction(['s'], 'readwrite');
+      tx.objectStore('s').put(new Uint8Array(1000), 'k');
+      tx.oncomplete = () => resolve('complete');
+      tx.onabort = () => resolve(tx.error && tx.error.name);
+    };
+  }));
+}
+
+// The browser's answer to navigator.storage.persist(), and how many times the page asked.
+async function persistAnswers(page, granted) {
+  await page.evaluateOnNewDocument(granted => {
+    window.persistAsked = 0;
+    navigator.storage.persist = async () => (window.persistAsked++, granted);
+  }, granted);
+}
+
+test('a write the browser refuses leaves the editor going, says what was not kept, and is tried again', async () => {
+  const b = await startBrowser();  // a quota of its own
+  const page = await b.newPage();
+  await persistAnswers(page, true);
+  await open(page, b.base);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Storage.overrideQuotaForOrigin', {origin: b.origin, quotaSize: 1});
+  assert.equal(await probeWrite(page), 'QuotaExceededError', 'the browser refuses writes now');
+  await act(page, register(0x30, 6, 6));  // 登録 returns though the write fails
+  assert.match(await page.$eval('#kept', k => k.textContent),
+               /Not kept in the browser: the registered characters \(.*full\)\. Delete files of A:/);
+  const refused = await indexedFiles(page);
+  assert.notDeepEqual(refused['/store/cg-state'], Array.from(await storedState(page)), 'nothing was written');
+
+  await act(page, register(0x31, 7, 7));  // still full: still not kept, and the editor goes on
+  assert.match(await page.$eval('#kept', k => k.textContent), /Not kept/);
+
+  await cdp.send('Storage.overrideQuotaForOrigin', {origin: b.origin});  // room again
+  await act(page, register(0x32, 8, 8));
+  assert.equal(await page.$eval('#kept', k => k.textContent), '', 'the warning goes once all is kept');
+  assert.deepEqual((await indexedFiles(page))['/store/cg-state'], Array.from(await storedState(page)),
+                   'the next write kept every change');
+  await b.close();
+});
+
+test('lasting storage is asked for at the first save, and the page says when it is refused', async () => {
+  for (const granted of [true, false]) {
+    const b = await startBrowser();
+    const page = await b.newPage();
+    await persistAnswers(page, granted);
+    await open(page, b.base);
+    assert.equal(await page.evaluate(() => window.persistAsked), 0, 'nothing asked before a save');
+    await act(page, register(0x21));
+    await act(page, register(0x22, 1, 1));
+    assert.equal(await page.evaluate(() => window.persistAsked), 1, 'asked once, at the first save');
+    const kept = await page.$eval('#kept', k => k.textContent);
+    if (granted) assert.equal(kept, '');
+    else assert.match(kept, /did not grant lasting storage.*private window keeps nothing/);
+    await b.close();
+  }
+});
+
+test('storage cleared under the running page: said at once, the work goes on, A: can be downloaded', async () => {
+  const b = await startBrowser();
+  const page = await b.newPage();
+  await persistAnswers(page, true);
+  await open(page, b.base);
+  await openInto(page, {'KEEP.FNT': record(0x7621), 'ALSO.FNT': record(0x7622)});
+  await page.waitForFunction(() => document.querySelectorAll('a[download]').length === 2);
+  await settle(page);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Storage.clearDataForOrigin', {origin: b.origin, storageTypes: 'indexeddb'});
+  await page.waitForFunction(() => /storage for this page was cleared/.test(document.getElementById('kept').textContent),
+                             {timeout: 5000});
+  await act(page, register(0x23, 2, 2));  // the editor goes on, in memory
+  assert.deepEqual(await panelNames(page), ['ALSO.FNT', 'KEEP.FNT']);
+  assert.deepEqual(await indexedFiles(page), {}, 'nothing written back into what the user cleared');
+
+  const downloads = b.tempDir();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  await page.click('#kept button');
+  const deadline = Date.now() + 10000;
+  while (fs.readdirSync(downloads).filter(n => !n.endsWith('.crdownload')).length < 2 && Date.now() < deadline)
+    await new Promise(r => setTimeout(r, 100));
+  assert.deepEqual(fs.readdirSync(downloads).sort(), ['ALSO.FNT', 'KEEP.FNT']);
+  assert.ok(fs.readFileSync(path.join(downloads, 'KEEP.FNT')).equals(record(0x7621)));
+  await b.close();
+});
