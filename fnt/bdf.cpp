@@ -248,10 +248,11 @@ int bdf_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
       int index = user_code_index(code);
       if (seen[index]++) {
         if (warnings->keeps())
-          warnings->add("repeated codes", r.where() + ": code " + hex_code(code) +
-                                              " appears again; the later glyph counts");
+          warnings->add(
+              "repeated code|repeated codes",
+              r.where() + ": code " + hex_code(code) + " appears again; the later glyph counts");
         else
-          warnings->count("repeated codes");
+          warnings->count("repeated code|repeated codes");
       }
       std::memset(set->pattern[index], 0, FNT_PATTERN_BYTES);
       // BBX's offsets are from the baseline.

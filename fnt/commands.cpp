@@ -12,6 +12,7 @@
 #include "fnt/host_file.h"
 #include "fnt/packed_input.h"
 #include "fnt/text_convert.h"
+#include "fnt/text_files.h"
 #include "fnt/ttf_writer.h"
 #include "platform/sjis.h"
 
@@ -237,44 +238,36 @@ int fnt_import(const std::string& in, const std::string& out) {
 }
 
 int fnt_text(const std::string& in, const std::string& out, const FntOptions& o) {
-  std::vector<std::string> inputs = {in};
-  if (!o.html_font.empty()) inputs.push_back(o.html_font);
-  if (output_refused(out, inputs)) return EXIT_USAGE;
+  if (o.html_font.empty()) return text_convert_file(in, out);
+  if (output_refused(out, {in, o.html_font})) return EXIT_USAGE;
   std::vector<uint8_t> data, font;
   std::string err;
   if (read_host_file(in, &data, &err) != 0) {
     fnt_error(err);
     return EXIT_FAILED;
   }
-  if (!o.html_font.empty()) {
-    if (read_host_file(o.html_font, &font, &err) != 0) {
-      fnt_error(err);
-      return EXIT_FAILED;
-    }
-    GlyphSet check;
-    Warnings ignored;
-    if (freetype_read(font, &check, &ignored, &err) != 0) {
-      fnt_error(o.html_font + ": " + err);
-      return EXIT_FAILED;
-    }
+  if (read_host_file(o.html_font, &font, &err, IMPORT_FILE_LIMIT) != 0) {
+    fnt_error(err);
+    return EXIT_FAILED;
   }
-  std::vector<TextProblem> problems;
+  GlyphSet check;
+  Warnings ignored;
+  if (freetype_read(font, &check, &ignored, &err) != 0) {
+    fnt_error(o.html_font + ": " + err);
+    return EXIT_FAILED;
+  }
+  ProblemLog problems;
   std::string text = sjis_document_to_utf8(data, &problems);
-  enum { SHOWN = 100 };
-  for (size_t k = 0; k < problems.size() && k < SHOWN; k++) {
-    char where[48];
-    std::snprintf(where, sizeof where, ": offset %zu (0x%zX): ", problems[k].offset,
-                  problems[k].offset);
-    fnt_error(in + where + problems[k].what + "; written as U+FFFD");
-  }
-  if (problems.size() > SHOWN)
-    fnt_error(in + ": " + std::to_string(problems.size() - SHOWN) +
-              " more places written as U+FFFD");
-  if (!o.html_font.empty()) {
-    size_t slash = in.rfind('/');
-    text = html_page(slash == std::string::npos ? in : in.substr(slash + 1), text, font);
-  }
+  for (const std::string& p : problems.first) fnt_error(in + ": " + p);
+  std::string more = problems.more("places written as U+FFFD");
+  if (!more.empty()) fnt_error(in + ": " + more);
+  size_t slash = in.rfind('/');
+  text = html_page(slash == std::string::npos ? in : in.substr(slash + 1), text, font);
   if (write_output(out, std::vector<uint8_t>(text.begin(), text.end())) != EXIT_DONE)
     return EXIT_FAILED;
   return problems.empty() ? EXIT_DONE : EXIT_FAILED;
+}
+
+int fnt_text_many(const std::vector<std::string>& inputs, const FntOptions& o) {
+  return text_convert_files(inputs, o.out_dir, o.recursive);
 }

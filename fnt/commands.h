@@ -10,7 +10,9 @@ struct FntOptions {
   bool unicode = false;  // --unicode
   int scale = 4;         // --scale N
   bool scale_given = false;
-  std::string html_font;  // --html FONT.ttf
+  std::string html_font;   // --html FONT.ttf
+  std::string out_dir;     // text -o OUTDIR
+  bool recursive = false;  // text -r
 };
 
 // Exit statuses: 0 done; 1 a file could not be read or written, or its contents are wrong; 2 the
@@ -22,6 +24,8 @@ int fnt_show(const std::string& file, const std::vector<std::string>& codes);
 int fnt_export(const std::string& file, const std::string& out, const FntOptions& o);
 int fnt_import(const std::string& in, const std::string& out);
 int fnt_text(const std::string& in, const std::string& out, const FntOptions& o);
+// text -o OUTDIR [-r] IN...
+int fnt_text_many(const std::vector<std::string>& inputs, const FntOptions& o);
 
 // "mikeron-fnt: " and the message on standard error, one line.
 void fnt_error(const std::string& message);

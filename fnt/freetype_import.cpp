@@ -102,14 +102,14 @@ int freetype_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* war
     found++;
     if (FT_Load_Glyph(face, gid, flags) != 0) {
       unrendered++;
-      warnings->add("glyphs FreeType cannot render",
+      warnings->add("glyph FreeType cannot render|glyphs FreeType cannot render",
                     "code " + hex_code(code) + ": FreeType cannot render its glyph; left out");
       continue;
     }
     const FT_Bitmap& bm = face->glyph->bitmap;
     if (bm.width == 0 || bm.rows == 0) continue;
     if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.pitch <= 0) {
-      warnings->add("glyphs not rendered in monochrome",
+      warnings->add("glyph not rendered in monochrome|glyphs not rendered in monochrome",
                     "code " + hex_code(code) + ": not rendered as a monochrome bitmap; left out");
       continue;
     }

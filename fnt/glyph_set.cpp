@@ -73,7 +73,7 @@ int read_record_file(const std::string& path, GlyphSet* set, RecordFileReport* r
       };
       ProblemLog& p = report->problems;
       if (index < 0) {
-        const char* kind = "codes outside the user rows";
+        const char* kind = "code outside the user rows|codes outside the user rows";
         if (p.keeps())
           p.add(kind, where() + " is not a user code (7621-767E, 7721-777E); left out");
         else
@@ -81,7 +81,7 @@ int read_record_file(const std::string& path, GlyphSet* set, RecordFileReport* r
         continue;
       }
       if (first_record[index] >= 0) {
-        const char* kind = "repeated codes";
+        const char* kind = "repeated code|repeated codes";
         if (p.keeps())
           p.add(kind, where() + " repeats record " + grouped(size_t(first_record[index]) + 1) +
                           "; the later one counts");
@@ -92,9 +92,9 @@ int read_record_file(const std::string& path, GlyphSet* set, RecordFileReport* r
       }
       if (fnt_pattern_blank(r + 2) && !report->state_file) {
         if (p.keeps())
-          p.add("blank records", where() + " is blank");
+          p.add("blank record|blank records", where() + " is blank");
         else
-          p.count("blank records");
+          p.count("blank record|blank records");
       }
       std::memcpy(set->pattern[index], r + 2, FNT_PATTERN_BYTES);
     }
@@ -102,7 +102,7 @@ int read_record_file(const std::string& path, GlyphSet* set, RecordFileReport* r
     size_t tail = size_t(n) % FNT_RECORD_BYTES;
     if (size_t(n) < sizeof chunk) {
       if (tail)
-        report->problems.add("incomplete records",
+        report->problems.add("incomplete record|incomplete records",
                              "incomplete record of " + std::to_string(tail) + " bytes at offset " +
                                  grouped(report->bytes - tail) + "; left out");
       break;

@@ -76,10 +76,10 @@ int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
     int index = user_code_index(code);
     if (seen[index]++) {
       if (warnings->keeps())
-        warnings->add("repeated codes",
+        warnings->add("repeated code|repeated codes",
                       where + "U+" + hex_code(cp) + " appears again; the later glyph counts");
       else
-        warnings->count("repeated codes");
+        warnings->count("repeated code|repeated codes");
     }
     found++;
     uint8_t rows[32];

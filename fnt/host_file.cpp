@@ -80,26 +80,25 @@ int read_host_file(const std::string& path, std::vector<uint8_t>* data, std::str
 int check_output(const std::string& out, const std::vector<std::string>& inputs, std::string* err) {
   std::string target = link_target(out.c_str());
   struct stat st;
-  if (stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      *err = out + " is not a regular file (" + kind_of(st.st_mode) +
-             "); write to a file or a new name";
-      return -1;
-    }
-    for (const std::string& in : inputs) {
-      struct stat is;
-      if (stat(in.c_str(), &is) == 0 && is.st_dev == st.st_dev && is.st_ino == st.st_ino) {
-        *err = out + " is the same file as the input " + in + "; write to another name";
-        return -1;
-      }
-    }
+  bool exists = stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    *err =
+        out + " is not a regular file (" + kind_of(st.st_mode) + "); write to a file or a new name";
+    return -1;
   }
-  // A name not there yet is the input only when both resolve to the same path.
-  std::error_code ec;
-  std::filesystem::path to = std::filesystem::weakly_canonical(target, ec);
   for (const std::string& in : inputs) {
-    std::error_code ec2;
-    if (!ec && std::filesystem::weakly_canonical(in, ec2) == to && !ec2) {
+    struct stat is;
+    bool same;
+    if (stat(in.c_str(), &is) == 0) {
+      same = exists && is.st_dev == st.st_dev && is.st_ino == st.st_ino;
+    } else {
+      // An input not there (its read will say so) is the output only by its resolved path.
+      std::error_code a, b;
+      same = std::filesystem::weakly_canonical(target, a) ==
+                 std::filesystem::weakly_canonical(in, b) &&
+             !a && !b;
+    }
+    if (same) {
       *err = out + " is the same file as the input " + in + "; write to another name";
       return -1;
     }
@@ -107,14 +106,15 @@ int check_output(const std::string& out, const std::vector<std::string>& inputs,
   return 0;
 }
 
-int open_host_output(const std::string& path, AtomicFile* f, std::string* err) {
+int open_host_output(const std::string& path, AtomicFile* f, std::string* err, bool many) {
   std::string target = link_target(path.c_str());
   struct stat st;
   if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     *err = "cannot write " + path + ": " + kind_of(st.st_mode);
     return -1;
   }
-  remove_stale_temporaries(target.c_str());
+  if (!many) remove_stale_temporaries(target.c_str());
+  f->sync_dir = !many;
   return atomic_file_open(target.c_str(), f, err);
 }
 

@@ -26,5 +26,7 @@ int check_output(const std::string& out, const std::vector<std::string>& inputs,
 // output left are removed first.
 int write_host_file(const std::string& path, const std::string& data, std::string* err);
 int write_host_file(const std::string& path, const std::vector<uint8_t>& data, std::string* err);
-// The same in pieces (atomic_file_write, then atomic_file_commit or atomic_file_abandon).
-int open_host_output(const std::string& path, AtomicFile* f, std::string* err);
+// The same in pieces (atomic_file_write, then atomic_file_commit or atomic_file_abandon). A
+// writer of many files (many) removes the stale temporaries of a directory's outputs at once
+// beforehand (remove_stale_temporaries_in) and syncs each directory once at the end.
+int open_host_output(const std::string& path, AtomicFile* f, std::string* err, bool many = false);

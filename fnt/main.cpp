@@ -23,12 +23,14 @@ const char* const Usage =
     "  import IN OUT.FNT         IN: .bdf, .hex, a .png sheet, or any font FreeType opens\n"
     "                            (.ttf, .otf, .pcf, ...)\n"
     "  text IN OUT               a PC-98 Shift-JIS text file to UTF-8\n"
+    "  text -o OUTDIR IN...      many, into OUTDIR under their own names (-r: folder trees)\n"
     "\n"
     "options:\n"
     "  --family NAME             the font's family name (.ttf, .bdf); default \"Mikeron Gaiji\"\n"
     "  --unicode                 a .bdf of the private-use characters instead of JIS codes\n"
     "  --scale N                 the dot size of a .png sheet, 1-32 pixels; default 4\n"
     "  --html FONT.ttf           text: a web page showing the gaiji with FONT.ttf instead\n"
+    "  -o OUTDIR, -r             text: the folder for many outputs; folders converted whole\n"
     "  --help                    this help (after a command: that command's)\n"
     "  --version                 the version\n"
     "\n"
@@ -70,13 +72,18 @@ const CommandHelp Commands[] = {
      "Reads a .bdf (JIS or Unicode encoded), a .hex, a .png sheet as export writes it, or any\n"
      "font FreeType opens (.ttf, .otf, .pcf, ...: the private-use glyphs rendered at 16 pixels\n"
      "per em), and writes the codes that hold a dot to OUT.FNT in ascending order.\n"},
-    {"text", 2, 2, "--html",
+    {"text", 1, -1, "--html -o -r",
      "usage: mikeron-fnt text [--html FONT.ttf] IN OUT\n"
+     "       mikeron-fnt text -o OUTDIR [-r] IN...\n"
      "Converts a PC-98 Shift-JIS text file to UTF-8: the user codes to the private-use\n"
-     "characters, the NEC characters through CP932, the half-width double-byte characters to\n"
-     "their Unicode forms; CR LF kept, a final 0x1A dropped. Bytes that are not Shift-JIS are\n"
-     "reported with their offsets and written as U+FFFD (exit status 1). With --html, OUT is a\n"
-     "web page showing the document with the gaiji drawn by FONT.ttf.\n"},
+     "characters, the NEC characters, the IBM extensions and the Windows user area as CP932\n"
+     "has them, the half-width double-byte characters to their Unicode forms; CR LF kept, a\n"
+     "final 0x1A dropped. Bytes that are not Shift-JIS are reported with their offsets (the\n"
+     "first 100, then a count) and written as U+FFFD (exit status 1). With --html, OUT is a\n"
+     "web page showing the document with the gaiji drawn by FONT.ttf.\n"
+     "With -o, each IN goes into OUTDIR under its own name; with -r, a folder IN as its whole\n"
+     "tree, its shape kept. A progress line shows on a terminal and a summary at the end; exit\n"
+     "status 1 when any file had problems, the others written all the same.\n"},
 };
 
 int usage_error(const std::string& message) {
@@ -130,13 +137,14 @@ int main(int argc, char** argv) {
     if (size_t eq = a.find('='); eq != std::string::npos) {
       name = a.substr(0, eq), value = a.substr(eq + 1), has_value = true;
     }
-    if (name != "--family" && name != "--unicode" && name != "--scale" && name != "--html")
+    if (name != "--family" && name != "--unicode" && name != "--scale" && name != "--html" &&
+        name != "-o" && name != "-r")
       return usage_error("unknown option " + name);
     if (!takes(*command, name.c_str()))
       return usage_error(std::string(command->name) + " takes no option " + name);
-    if (name == "--unicode") {
-      if (has_value) return usage_error("--unicode takes no value");
-      o.unicode = true;
+    if (name == "--unicode" || name == "-r") {
+      if (has_value) return usage_error(name + " takes no value");
+      (name == "-r" ? o.recursive : o.unicode) = true;
       continue;
     }
     if (!has_value) {
@@ -152,6 +160,9 @@ int main(int argc, char** argv) {
       if (value.empty() || *end || n < 1 || n > 32)
         return usage_error("--scale needs a whole number of pixels from 1 to 32, not " + value);
       o.scale = int(n), o.scale_given = true;
+    } else if (name == "-o") {
+      if (value.empty()) return usage_error("-o needs a folder");
+      o.out_dir = value;
     } else {
       if (value.empty()) return usage_error("--html needs a font file");
       o.html_font = value;
@@ -170,7 +181,15 @@ int main(int argc, char** argv) {
   if (name == "info") return fnt_info(operands[0]);
   if (name == "show") return fnt_show(operands[0], {operands.begin() + 1, operands.end()});
   if (name == "import") return fnt_import(operands[0], operands[1]);
-  if (name == "text") return fnt_text(operands[0], operands[1], o);
+  if (name == "text") {
+    if (o.out_dir.empty()) {
+      if (o.recursive) return usage_error("text: -r is for -o OUTDIR");
+      if (n != 2) return usage_error("text needs 2 files, got " + std::to_string(n));
+      return fnt_text(operands[0], operands[1], o);
+    }
+    if (!o.html_font.empty()) return usage_error("text: --html takes one IN and one OUT, not -o");
+    return fnt_text_many(operands, o);
+  }
   std::string ext = file_extension(operands[1]);
   if (ext != ".ttf" && ext != ".bdf" && ext != ".hex" && ext != ".png")
     return usage_error("export: " + operands[1] + " must end in .ttf, .bdf, .hex or .png");

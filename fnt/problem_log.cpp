@@ -2,32 +2,26 @@
 // Keeping the first problems of a run and counting the rest.
 #include "fnt/problem_log.h"
 
-static ProblemLog::Kind* kind_named(std::vector<ProblemLog::Kind>* kinds, const std::string& name) {
+static ProblemLog::Kind* kind_named(std::vector<ProblemLog::Kind>* kinds, std::string_view name) {
   for (auto& k : *kinds)
     if (k.name == name) return &k;
-  kinds->push_back({name, 0, 0});
+  kinds->push_back({std::string(name), 0, 0});
   return &kinds->back();
 }
 
-void ProblemLog::count(const std::string& kind) {
+void ProblemLog::count(std::string_view kind) {
   ProblemLog::Kind* k = kind_named(&kinds, kind);
   k->count++;
   k->unkept += !keeps();
   total++;
 }
 
-void ProblemLog::add(const std::string& kind, std::string line) {
+void ProblemLog::add(std::string_view kind, std::string line) {
   if (keeps()) first.push_back(std::move(line));
   ProblemLog::Kind* k = kind_named(&kinds, kind);
   k->count++;
   k->unkept += first.size() <= total;
   total++;
-}
-
-size_t ProblemLog::of(const std::string& kind) const {
-  for (const auto& k : kinds)
-    if (k.name == kind) return k.count;
-  return 0;
 }
 
 std::string ProblemLog::more(const char* noun) const {
@@ -36,7 +30,11 @@ std::string ProblemLog::more(const char* noun) const {
   const char* sep = " ";
   for (const auto& k : kinds) {
     if (!k.unkept) continue;
-    out += sep + grouped(k.unkept) + " " + k.name;
+    size_t bar = k.name.find('|');
+    std::string name = bar == std::string::npos ? k.name
+                       : k.unkept == 1          ? k.name.substr(0, bar)
+                                                : k.name.substr(bar + 1);
+    out += sep + grouped(k.unkept) + " " + name;
     sep = ", ";
   }
   return out;

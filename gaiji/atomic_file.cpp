@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -100,12 +101,7 @@ int atomic_file_commit(AtomicFile* f, std::string* err) {
   close(f->fd);  // after the rename, so the lock lasts; the data is on the disk already
   f->fd = -1;
   // Make the rename itself durable.
-  std::filesystem::path dir = std::filesystem::path(f->path).parent_path();
-  int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
+  if (f->sync_dir) sync_directory(std::filesystem::path(f->path).parent_path().c_str());
   return 0;
 }
 
@@ -116,15 +112,17 @@ int write_file_atomic(const char* path, const void* data, size_t size, std::stri
   return atomic_file_commit(&f, err);
 }
 
-void remove_stale_temporaries(const char* path) {
-  std::filesystem::path p(path);
-  std::string base = p.filename().string();
-  std::string dir = p.parent_path().empty() ? std::string(".") : p.parent_path().string();
-  DIR* d = opendir(dir.c_str());
+void remove_stale_temporaries_in(const char* dir, const std::vector<std::string>& names) {
+  DIR* d = opendir(dir);
   if (!d) return;
   int dfd = dirfd(d);
+  const size_t suffix = sizeof TempSuffix - 1;
   while (struct dirent* e = readdir(d)) {
-    if (!is_temporary_of(e->d_name, base)) continue;
+    std::string name = e->d_name;
+    if (name.size() <= suffix) continue;
+    std::string base = name.substr(0, name.size() - suffix);
+    if (!std::binary_search(names.begin(), names.end(), base) || !is_temporary_of(name, base))
+      continue;
     int fd = openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     // A regular file that no write in progress holds, and still the one under that name.
@@ -136,6 +134,20 @@ void remove_stale_temporaries(const char* path) {
     close(fd);
   }
   closedir(d);
+}
+
+void remove_stale_temporaries(const char* path) {
+  std::filesystem::path p(path);
+  std::string dir = p.parent_path().empty() ? std::string(".") : p.parent_path().string();
+  remove_stale_temporaries_in(dir.c_str(), {p.filename().string()});
+}
+
+void sync_directory(const char* dir) {
+  int dfd = open(*dir ? dir : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
 }
 
 std::string link_target(const char* path) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Writes data to a temporary file beside path, then renames it over path; the mode of the file
 // replaced is kept, a new file gets the usual mode under the umask. The temporary is locked
@@ -19,6 +20,9 @@ struct AtomicFile {
   int fd = -1;
   std::string path, temp;
   int error = 0;  // the first write's failure, told at commit
+  // Whether commit syncs the directory too; a writer of many files in one directory clears it
+  // and syncs the directory once at the end (sync_directory).
+  bool sync_dir = true;
 };
 int atomic_file_open(const char* path, AtomicFile* f, std::string* err);
 void atomic_file_write(AtomicFile* f, const void* data, size_t size);
@@ -27,6 +31,10 @@ void atomic_file_abandon(AtomicFile* f);
 // Removes the temporaries that writes of path left behind when they were cut short (a kill, a
 // power cut): regular files of exactly the temporary's naming that no write in progress holds.
 void remove_stale_temporaries(const char* path);
+// The same for many files of one directory, reading it once; names: the files' names, sorted.
+void remove_stale_temporaries_in(const char* dir, const std::vector<std::string>& names);
+// Makes the renames done in dir durable.
+void sync_directory(const char* dir);
 // The file a path names once its symbolic links are followed, a dangling one too (the file it
 // would create); the path itself when it is no link. Writing there replaces the file a link
 // leads to and keeps the link.

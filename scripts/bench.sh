@@ -181,6 +181,9 @@ echo "== frame compose, ROM build, idle =="
 BUILD_DIR="$build" ./scripts/bench-frame-ratio.sh
 "$build/bench_cg_rom" --benchmark_min_time=0.5 2>/dev/null | grep -E '^BM_'
 "$build/bench_fnt" --benchmark_min_time=0.2 2>/dev/null | grep -E '^BM_'
+echo
+echo "== mikeron-fnt text against iconv =="
+BUILD_DIR="$build" ./scripts/bench-fnt-text.sh
 ./scripts/window-idle-check.sh "$bin" || true
 if [ -x scripts/bench-web.sh ]; then
   echo

@@ -476,6 +476,7 @@ TEST(FntTemporaries, AKilledRunsAreRemovedByTheNextRunOfTheSameOutput) {
       {{"text", "doc.txt", "doc.out"}, "doc.out"},
       {{"export", "SET.FNT", "set.hex"}, "set.hex"},
       {{"import", "set.bdf", "BACK.FNT"}, "BACK.FNT"},
+      {{"text", "-o", "many", "doc.txt", "SET.FNT"}, "many/doc.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.out);
@@ -483,6 +484,7 @@ TEST(FntTemporaries, AKilledRunsAreRemovedByTheNextRunOfTheSameOutput) {
     write_file(dir + "/SET.FNT", Set);
     ASSERT_EQ(fnt({"export", "SET.FNT", "set.bdf"}, dir).status, 0);
     write_file(dir + "/doc.txt", "abc\r\n");
+    std::filesystem::create_directory(dir + "/many");
     std::string out = c.out;
     for (const std::string& t : {out + ".tmpAb12Cd", out + ".tmpZZZZZZ"})
       write_file(dir + "/" + t, std::string(1000, 'x'));
@@ -490,7 +492,7 @@ TEST(FntTemporaries, AKilledRunsAreRemovedByTheNextRunOfTheSameOutput) {
     std::vector<std::string> kept = {"other.out.tmpAb12Cd", out + ".tmp", out + ".tmpAb12Cde"};
     for (const std::string& t : kept) write_file(dir + "/" + t, "keep");
     HeadlessRun r = fnt(c.args, dir);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_LE(r.status, 1) << r.err;  // the records of SET.FNT are no Shift-JIS text
     for (const std::string& t : {out + ".tmpAb12Cd", out + ".tmpZZZZZZ"})
       EXPECT_FALSE(std::filesystem::exists(dir + "/" + t)) << t;
     for (const std::string& t : kept) EXPECT_EQ(read_file(dir + "/" + t), "keep") << t;
