@@ -21,6 +21,7 @@ uint8_t ExtRowsPresent = 0;
 // The order is part of the behaviour: the font file is in the character generator before
 // anything is shown and before the mouse is looked for, and the screen is drawn unseen.
 void mikeron_main(int argc, char** argv) {
+  sys_share_document(CurrentFileName, &UnsavedChanges);
   // A name with no room left for ".FNT" is refused whole rather than cut to another name.
   if (argc >= 2 && std::strlen(argv[1]) <= FILE_NAME_MAX) {
     std::strcpy(CurrentFileName, argv[1]);

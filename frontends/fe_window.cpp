@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frontends/fe_window_audio.h"
+#include "frontends/fe_window_close.h"
 #include "frontends/fe_window_fit.h"
 #include "frontends/fe_window_picture.h"
 #include "frontends/fe_window_pointer.h"
@@ -116,6 +117,10 @@ static void host_window_event(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SHOWN:
       ForcePresent = true;
       break;
+    case SDL_WINDOWEVENT_CLOSE:
+      if (close_confirmed(Win)) window_exit(0);
+      ForcePresent = true;  // the dialog lay over the picture
+      break;
     case SDL_WINDOWEVENT_LEAVE:
       pointer_left_window();
       break;
@@ -127,8 +132,10 @@ static void host_window_event(const SDL_WindowEvent& e) {
 
 static void handle_event(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:  // the window closed, or SIGTERM
-      window_exit(0);
+    case SDL_QUIT:  // the host asks the whole program to end
+      if (close_confirmed(Win)) window_exit(0);
+      ForcePresent = true;
+      break;
     case SDL_MOUSEMOTION:
       pointer_motion(e.motion);
       break;
@@ -189,8 +196,8 @@ static void wait_events(int timeout_ms) {
     SDL_PumpEvents();  // what arrived since the last read, and a signal's quit
     any = take_events();
     if (!any) {
-      pollfd p = {HostFd, POLLIN, 0};
-      poll(&p, 1, timeout_ms);  // a signal ends it early: the next read brings its quit
+      pollfd p[2] = {{HostFd, POLLIN, 0}, {close_signal_fd(), POLLIN, 0}};
+      poll(p, 2, timeout_ms);  // a signal ends it early: the next poll ends the run
       SDL_PumpEvents();
       any = take_events();
     }
@@ -249,6 +256,8 @@ static int min_wait(int a, int b) {
 }
 
 static void window_poll() {
+  // A terminal's Ctrl+C or a session's end: the state is kept, and the status is the shell's.
+  if (int sig = close_signal()) window_exit(128 + sig);
   pointer_follow_program();
   uint64_t now = SDL_GetTicks64();
   bool news = pump_events(now);
@@ -358,6 +367,10 @@ int fe_window_start(std::string* err) {
   // The machine draws no text being composed; the input method shows it in its own window.
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  // The close button asks first (SDL_WINDOWEVENT_CLOSE), and signals are taken at a poll.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  close_signals_start();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *err = std::string("cannot open a window: ") + SDL_GetError();
     return -1;
@@ -402,5 +415,6 @@ int fe_window_start(std::string* err) {
   SDL_StartTextInput();
   LastKbPending = kb_pending();
   Fe = &WindowFrontEnd;
+  close_signals_polled();
   return 0;
 }

@@ -57,7 +57,9 @@ static const char ExitStatus[] =
     "     headless script ran out\n"
     "  1  no mouse, the JIS bitmap fonts are missing, or no window can be opened\n"
     "  2  a bad option, script line, drive, ROM dump or state file\n"
-    "  3  (headless) the program stopped polling for 10 seconds\n";
+    "  3  (headless) the program stopped polling for 10 seconds\n"
+    "  129, 130, 143  the window ended by SIGHUP, SIGINT (Ctrl+C) or SIGTERM; the\n"
+    "     state file is kept\n";
 
 void print_usage(const std::string& state_path) {
   std::fputs(Usage, stdout);

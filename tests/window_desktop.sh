@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The window as a desktop program, under Xvfb: an instant click (press and release in one host
-# batch) opens every menu as a held one does.
+# batch) opens every menu as a held one does; SIGINT and SIGTERM keep the state and end with the
+# shell's 130 and 143; the close button ends at once with nothing unsaved, and else asks in the
+# user's language, going back unless told to quit.
 # Usage: tests/window_desktop.sh PATH-TO-MIKERON. Exits 77 (skipped) without Xvfb, xdotool,
 # xwd or imagemagick.
 set -u
@@ -43,10 +45,13 @@ start_x() {
   fi
 }
 
-# Starts mikeron with the arguments given, in a fresh $work/run, and waits for its window.
+# Starts mikeron with the arguments given, in a fresh $work/run, with the NAME=VALUE entries of
+# app_env in its environment, and waits for its window.
+app_env=()
 start_app() {
   rm -rf "$work/run" && mkdir -p "$work/run"
-  (cd "$work/run" && exec "$bin" --cg-state "$work/run/cg-state" "$@" >"$work/out.log" 2>&1) &
+  (cd "$work/run" && exec env ${app_env[@]+"${app_env[@]}"} "$bin" --cg-state "$work/run/cg-state" \
+    "$@" >"$work/out.log" 2>&1) &
   app_pid=$!
   win=$(timeout 20 xdotool search --sync --name '^mikeron' | head -n 1)
   [ -n "$win" ] || fail "no window"
@@ -114,5 +119,105 @@ screenshot menu$p.png"
   kill -TERM "$app_pid"
   wait_end
 done
+
+# A click at the screen pixel X Y, made as a host that sends it in one batch.
+click() {
+  xdotool mousemove --window "$win" $(($1 * 2 + 1)) $(($2 * 2 + 1))
+  sleep 0.2
+  xdotool click 1
+  sleep 0.4
+}
+# A dot painted and registered as 0x7621, not saved in any file: the program's changes are
+# unsaved.
+register_a_dot() {
+  click 360 120  # a dot in edit cell (0, 0)
+  click 416 72   # 登録
+  click 112 152  # code 0x7621
+  click 296 72   # 実行
+  click 416 72   # 登録 again: back to the main screen
+}
+state_kept() {
+  local first
+  first=$(od -An -tx1 -j2 -N1 "$work/run/cg-state" 2>/dev/null | tr -d ' ')
+  [ "$first" = 80 ] || fail "$1: the state file's 0x7621 starts with '$first', not 80"
+}
+
+# --- Signals: the state is kept and the status is the shell's. ---
+for sig in INT:130 TERM:143 HUP:129; do
+  start_app
+  register_a_dot
+  kill -"${sig%:*}" "$app_pid"
+  wait_end
+  [ "$status" = "${sig#*:}" ] || fail "SIG${sig%:*} ends the program with $status, not ${sig#*:}"
+  state_kept "SIG${sig%:*}"
+done
+
+# --- The close button, as a window manager sends it (Alt+F4 in openbox). ---
+if command -v openbox >/dev/null && command -v xwininfo >/dev/null; then
+  start_x 1400x1000 wm
+  # The dialog of the close button, by its title; empty when there is none.
+  dialog() {
+    xwininfo -root -tree | awk -v t="\"$1\":" 'index($0, t) { print $1; exit }'
+  }
+  close_window() {
+    xdotool windowfocus --sync "$win"
+    xdotool key alt+F4
+    sleep 1
+  }
+  # Nothing unsaved: the window closes at once, with 0.
+  start_app
+  close_window
+  wait_end
+  [ "$status" = 0 ] || fail "the close button with nothing unsaved ends with $status"
+
+  # Unsaved: it asks; Escape and Return go back, the left button quits.
+  start_app
+  register_a_dot
+  for key in Escape Return; do
+    close_window
+    d=$(dialog "Quit mikeron?")
+    [ -n "$d" ] || fail "the close button with unsaved changes asks nothing"
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended while asking"
+    xdotool key --window "$d" "$key"
+    sleep 0.6
+    [ -z "$(dialog "Quit mikeron?")" ] || fail "$key leaves the dialog up"
+    kill -0 "$app_pid" 2>/dev/null || fail "$key in the dialog ended the program"
+  done
+  # Still the editor's own screen: the next click works.
+  click 608 72  # FILE
+  click 608 72  # 終了: it asks in its own way, on row 24
+  click 616 72  # away from the prompt, which waits
+  close_window
+  d=$(dialog "Quit mikeron?")
+  [ -n "$d" ] || fail "the close button asks nothing the third time"
+  # "Quit anyway" is the left button: the first pixel of the button row unlike the background.
+  xwd -id "$d" -silent | convert xwd:- "PNG24:$work/dialog.png" || fail "no picture of the dialog"
+  size=$(identify -format '%wx%h' "$work/dialog.png")
+  row=$((${size#*x} - 28))
+  bx=$(convert "$work/dialog.png" -crop "${size%x*}x1+0+$row" txt:- |
+    awk 'NR == 2 { bg = $3 } NR > 2 && $3 != bg { split($1, a, ","); print a[1]; exit }')
+  [ -n "$bx" ] || fail "no button in the dialog's row $row"
+  xdotool mousemove --window "$d" $((bx + 8)) "$row" click 1
+  wait_end
+  [ "$status" = 0 ] || fail "quitting anyway ends with $status"
+  state_kept "quitting anyway"
+
+  # In Japanese where the user's language is Japanese.
+  app_env=(LANG=ja_JP.UTF-8 LC_ALL= LC_MESSAGES=)
+  start_app
+  app_env=()
+  register_a_dot
+  close_window
+  d=$(dialog "mikeron の終了")
+  [ -n "$d" ] || fail "the Japanese dialog is not there: $(xwininfo -root -tree | grep -i mikeron)"
+  xdotool key --window "$d" Return
+  sleep 0.6
+  kill -TERM "$app_pid"
+  wait_end
+  [ "$status" = 143 ] || fail "SIGTERM after the dialog ends with $status"
+  state_kept "SIGTERM after the dialog"
+else
+  echo "the close button: skipped (openbox or xwininfo is not installed)"
+fi
 
 echo "passed"

@@ -81,7 +81,12 @@ register "$win_a" 0
 register "$win_b" 1
 register "$win_a" 2
 for p in "${pids[@]}"; do kill -TERM "$p"; done
-for p in "${pids[@]}"; do wait "$p" || fail "a window ended with $?"; done
+# SIGTERM ends each with the shell's 143.
+for p in "${pids[@]}"; do
+  wait "$p"
+  st=$?
+  [ "$st" = 143 ] || fail "a window ended with $st"
+done
 pids=()
 
 # 0x7621, 0x7622 and 0x7623 each hold the one dot of their registration.
@@ -127,7 +132,9 @@ shot redone
 xdotool key ctrl+z ctrl+shift+z
 shot redone2
 kill -TERM "${pids[0]}"
-wait "${pids[0]}" || fail "the window ended with $?"
+wait "${pids[0]}"
+st=$?
+[ "$st" = 143 ] || fail "the window ended with $st"
 pids=()
 
 printf '%s\n' "press left" "move 360 120" "move 376 136" "move 392 136" "move 408 136" \

@@ -5,7 +5,7 @@
 # byte for byte as the headless machine does, and the window then shows what the headless
 # machine's screenshot shows. The window opens at a scale that fits the screen, --scale and
 # --aspect size it, F11 and Alt+Enter fill the screen and come back (under a window manager),
-# and SIGTERM ends the program with 0.
+# and SIGTERM ends the program with the shell's 143.
 # Usage: tests/window_session.sh PATH-TO-MIKERON. Exits 77 (skipped) without Xvfb or xdotool.
 set -u
 bin=$1
@@ -63,10 +63,10 @@ geometry() {
   xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }'
 }
 
-# SIGTERM ends the program at once with status 0.
+# SIGTERM ends the program at once with the shell's status for it.
 stop_app() {
   kill -TERM "$app_pid"
-  wait_end
+  wait_end 143
 }
 
 wait_end() {
@@ -78,7 +78,7 @@ wait_end() {
   wait "$app_pid"
   status=$?
   app_pid=
-  [ "$status" = 0 ] || fail "the program ended with $status"
+  [ "$status" = "${1:-0}" ] || fail "the program ended with $status, not ${1:-0}"
 }
 
 if command -v xwd >/dev/null && command -v convert >/dev/null; then
