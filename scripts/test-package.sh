@@ -64,8 +64,15 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 case $depends in *xfonts*) fail "the package depends on a font package: $depends" ;; esac
 case $recommends in *xfonts-shinonome*xfonts-unifont*) ok "the fonts are recommended" ;;
   *) fail "the package does not recommend the fonts: $recommends" ;; esac
-# What the package installs starts from its ROM, with no fonts at hand.
+# What the manual names in /usr/share, the package has as named.
 dpkg-deb -x "$deb" "$work/deb-root"
+named=$(zcat "$work/deb-root/usr/share/man/man1/mikeron.1.gz" |
+  grep -o '/usr/share/[A-Za-z0-9/._-]*' | sed 's/\.$//' | grep -v '^/usr/share/fonts/' | sort -u)
+[ -n "$named" ] || fail "the package's manual names nothing in /usr/share"
+for path in $named; do
+  [ -e "$work/deb-root$path" ] || fail "the manual names $path, which the package lacks"
+done
+# What the package installs starts from its ROM, with no fonts at hand.
 mkdir -p "$work/nofonts"
 echo "screenshot $work/deb.png" >"$work/shot.txt"
 if MIKERON_FONT_DIR="$work/nofonts" XDG_CACHE_HOME="$work/cache" \

@@ -24,7 +24,7 @@ for f in bin/mikeron lib/mikeron/mikeron-window.so share/mikeron/font.rom \
   share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
   share/icons/hicolor/scalable/apps/mikeron.svg $(for s in $sizes; do echo "share/icons/hicolor/${s}x$s/apps/mikeron.png"; done) \
   share/man/man1/mikeron.1 share/man/man1/mikeron-fnt.1 \
-  $doc/README.md $doc/FIDELITY.md $doc/CHANGELOG.md $doc/LICENSE $doc/NOTICES; do
+  $doc/README.md $doc/labels.tsv $doc/FIDELITY.md $doc/CHANGELOG.md $doc/LICENSE $doc/NOTICES; do
   [ -s "$root/$f" ] || fail "not installed: $f"
 done
 [ -x "$root/bin/mikeron" ] || fail "bin/mikeron is not executable"
@@ -73,6 +73,14 @@ MIKERON_FONT_DIR="$work/nofonts" XDG_CACHE_HOME="$work/cache-none" "$root/bin/mi
   --headless "$work/shot.txt" >/dev/null 2>&1
 status=$?
 [ $status -eq 1 ] || fail "a damaged ROM and no fonts exit $status"
+
+# What the manual names of the program's own in share/ is there (read from its source, where no
+# path is hyphenated; the prefix is the one configured, the install's is /usr).
+named=$(grep -oE '/share/(mikeron|doc/mikeron)[A-Za-z0-9/._-]*' "$root/share/man/man1/mikeron.1" | sed 's/\.$//')
+[ "$(wc -w <<<"$named")" -ge 3 ] || fail "the manual names only: $named"
+for path in $named; do
+  [ -e "$root$path" ] || fail "the manual names ...$path, which is not installed"
+done
 
 # The notices name every author and licence of the fonts in the ROM, as Debian's copyright
 # files give them.
@@ -152,10 +160,6 @@ if command -v man >/dev/null; then
   MANWIDTH=80 man --warnings -l "$man1" >"$work/man.txt" 2>"$work/manerr.txt"
   [ -s "$work/manerr.txt" ] && fail "man --warnings: $(cat "$work/manerr.txt")"
   grep -q "mikeron $number" "$work/man.txt" || fail "the manual is not of version $number"
-  # What the manual names in share/ is there.
-  for named in $(grep -o '/usr/share/[a-z/.]*' "$work/man.txt" | grep -v '^/usr/share/fonts/'); do
-    [ -e "$work/root$named" ] || fail "the manual names $named, which is not installed"
-  done
   for opt in $(grep -oE '^  --[a-z-]+' "$work/help.txt"); do
     grep -qe "$opt" "$work/man.txt" || fail "the manual lacks $opt"
   done
