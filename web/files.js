@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The file panel: drive A:'s files to download or delete, and files opened or dropped into A:.
 import {DRIVE, onWritten, storageReady, sync} from './storage.js';
-import {dosName, shownName} from './names.js';
+import {deviceName, dosName, freeName, shownName} from './names.js';
+import {fntProblems, fntSizeText} from './fnt_file.js';
 import {say} from './status.js';
 
 const fileList = document.getElementById('files');
@@ -27,7 +28,7 @@ function showFiles() {
     a.textContent = a.download;
     const size = document.createElement('span');
     size.className = 'size';
-    size.textContent = bytes.length + ' B';
+    size.textContent = fntSizeText(bytes.length);
     const del = document.createElement('button');
     del.textContent = 'Delete';
     del.title = 'Delete ' + a.download + ' from A:';
@@ -42,6 +43,14 @@ function showFiles() {
 }
 onWritten(showFiles);
 
+function namesInA() {
+  try { return new Set(FS.readdir(DRIVE)); } catch (e) { return new Set(); }
+}
+
+// Files put into A: under their DOS names. Refused, with the reason: names that are no 8.3 DOS
+// name, DOS's device names, files that are no ".FNT". A name A: already holds is replaced only
+// when the user says so; otherwise the opened file goes in under a free name. A ".FNT" that is
+// no sound font file goes in, said as mikeron-fnt info says it.
 async function addFiles(files) {
   // Files opened while another tab runs wait for this one to start on the storage.
   let waited = false;
@@ -49,16 +58,47 @@ async function addFiles(files) {
   await Promise.resolve();
   if (!waited) say('The opened files go into A: when this page starts.');
   await storageReady;
-  const refused = [];
+  const refused = {notDos: [], device: [], notFnt: []}, told = [];
   for (const f of files) {
-    const name = dosName(f.name);
+    let name = dosName(f.name);
     if (name === null) {
-      refused.push(f.name);
+      refused.notDos.push(f.name);
       continue;
     }
-    FS.writeFile(DRIVE + '/' + name, new Uint8Array(await f.arrayBuffer()));
+    if (deviceName(name)) {
+      refused.device.push(f.name);
+      continue;
+    }
+    if (!/\.FNT$/.test(name)) {
+      refused.notFnt.push(f.name);
+      continue;
+    }
+    const bytes = new Uint8Array(await f.arrayBuffer());
+    const taken = namesInA();
+    if (taken.has(name)) {
+      const old = FS.stat(DRIVE + '/' + name).size;
+      if (window.confirm('A: already holds ' + shownName(name) + ' (' + fntSizeText(old) + '). Replace it ' +
+                         'with the opened ' + f.name + ' (' + fntSizeText(bytes.length) + ')?\n\n' +
+                         'Cancel keeps both: the opened file goes into A: under a free name.')) {
+        told.push('Replaced A:' + shownName(name) + ' with ' + f.name + '.');
+      } else {
+        name = freeName(name, taken);
+        told.push('Kept both: ' + f.name + ' is A:' + shownName(name) + '.');
+      }
+    }
+    FS.writeFile(DRIVE + '/' + name, bytes);
+    const problems = fntProblems(bytes);
+    if (problems.length)
+      told.push('A:' + shownName(name) + ' is not a sound font file: ' + problems.slice(0, 3).join('; ') +
+                (problems.length > 3 ? '; and ' + (problems.length - 3) + ' more' : '') + '.');
   }
-  say(refused.length ? 'Not a DOS file name (8 bytes, a dot, 3): ' + refused.join(', ') : '');
+  const lines = [];
+  if (refused.notDos.length) lines.push('Not a DOS file name (8 bytes, a dot, 3): ' + refused.notDos.join(', '));
+  if (refused.device.length)
+    lines.push('A name DOS keeps for a device (CON, PRN, AUX, NUL, COM1-4, LPT1-3, CLOCK$): ' +
+               refused.device.join(', '));
+  if (refused.notFnt.length) lines.push('Not a .FNT font file: ' + refused.notFnt.join(', '));
+  say([...lines, ...told].join('\n'));
   await sync();
 }
 picker.addEventListener('change', () => {

@@ -28,6 +28,32 @@ export function shownName(name) {
   return shiftJis.decode(Uint8Array.from(name, c => c.charCodeAt(0)));
 }
 
+// Names DOS keeps for its devices, whatever the extension: a file of one can never be opened.
+const DEVICES = new Set(['CON', 'PRN', 'AUX', 'NUL', 'CLOCK$', 'COM1', 'COM2', 'COM3', 'COM4',
+                         'LPT1', 'LPT2', 'LPT3']);
+export function deviceName(dos) { return DEVICES.has(dos.split('.')[0]); }
+
+// Is the byte the first of a two-byte Shift-JIS character?
+const lead = c => (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+
+// A name of the same extension that none of `taken` has: the base cut (never inside a character)
+// to leave room for ~1, ~2, ...
+export function freeName(dos, taken) {
+  const [base, ext] = dos.split('.');
+  for (let n = 1; ; n++) {
+    const tail = '~' + n;
+    let cut = '';
+    for (let i = 0; i < base.length;) {
+      const len = lead(base.charCodeAt(i)) ? 2 : 1;
+      if (cut.length + len + tail.length > 8) break;
+      cut += base.slice(i, i + len);
+      i += len;
+    }
+    const name = cut + tail + (ext !== undefined ? '.' + ext : '');
+    if (!taken.has(name)) return name;
+  }
+}
+
 // A file's name as the machine would write it: Shift-JIS bytes (one character a byte in the
 // string), ASCII letters in upper case; null when it is no 8.3 DOS name (at most 8 bytes, a dot
 // and at most 3, of the characters DOS allows).
