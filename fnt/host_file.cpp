@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "fnt/image_file.h"
+
 namespace {
 
 const char* kind_of(mode_t mode) {
@@ -27,6 +29,7 @@ std::string megabytes(size_t bytes) {
 }  // namespace
 
 int open_host_input(const std::string& path, std::string* err) {
+  if (is_image_path(path)) return open_image_input(path, err);
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     *err = "cannot read " + path + ": " + std::strerror(errno);
@@ -78,6 +81,7 @@ int read_host_file(const std::string& path, std::vector<uint8_t>* data, std::str
 }
 
 int check_output(const std::string& out, const std::vector<std::string>& inputs, std::string* err) {
+  if (is_image_path(out)) return check_image_output(out, inputs, err);
   std::string target = link_target(out.c_str());
   struct stat st;
   bool exists = stat(target.c_str(), &st) == 0;
@@ -119,6 +123,8 @@ int open_host_output(const std::string& path, AtomicFile* f, std::string* err, b
 }
 
 int write_host_file(const std::string& path, const std::string& data, std::string* err) {
+  if (is_image_path(path))
+    return write_image_file(path, reinterpret_cast<const uint8_t*>(data.data()), data.size(), err);
   AtomicFile f;
   if (open_host_output(path, &f, err) != 0) return -1;
   atomic_file_write(&f, data.data(), data.size());
@@ -126,6 +132,7 @@ int write_host_file(const std::string& path, const std::string& data, std::strin
 }
 
 int write_host_file(const std::string& path, const std::vector<uint8_t>& data, std::string* err) {
+  if (is_image_path(path)) return write_image_file(path, data.data(), data.size(), err);
   AtomicFile f;
   if (open_host_output(path, &f, err) != 0) return -1;
   atomic_file_write(&f, data.data(), data.size());

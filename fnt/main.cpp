@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fnt/commands.h"
+#include "fnt/image_file.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ const char* const Usage =
     "                            (.ttf, .otf, .pcf, ...)\n"
     "  text IN OUT               a PC-98 Shift-JIS text file to UTF-8\n"
     "  text -o OUTDIR IN...      many, into OUTDIR under their own names (-r: folder trees)\n"
+    "  ls IMAGE[::DIR]           what a disk image holds, a line for each entry\n"
     "\n"
     "options:\n"
     "  --family NAME             the font's family name (.ttf, .bdf); default \"Mikeron Gaiji\"\n"
@@ -36,6 +38,8 @@ const char* const Usage =
     "\n"
     "FILE may be a \".FNT\" file or a state file such as ~/.local/state/mikeron/cg-state.\n"
     "Every output is written to a temporary file and renamed, never left half-written.\n"
+    "Any FILE, IN or OUT may be a file inside an emulator's disk image, IMAGE::PATH\n"
+    "(GAME.HDM::FONTS\\MYSET.FNT); an image is written in place, whole or not at all.\n"
     "\n"
     "exit status: 0 done; 1 a file could not be read or written or holds something wrong\n"
     "(info: problems found; text: bytes that are not Shift-JIS; export, import: no code with a\n"
@@ -84,6 +88,11 @@ const CommandHelp Commands[] = {
      "With -o, each IN goes into OUTDIR under its own name; with -r, a folder IN as its whole\n"
      "tree, its shape kept. A progress line shows on a terminal and a summary at the end; exit\n"
      "status 1 when any file had problems, the others written all the same.\n"},
+    {"ls", 1, 1, "",
+     "usage: mikeron-fnt ls IMAGE[::DIR]\n"
+     "Lists a directory of a disk image (.hdm, .fdi, .d88, .nfd, .hdi, .nhd or raw; IMAGE@N for\n"
+     "a hard disk's N-th FAT partition), one entry a line: NAME.EXT, a tab and its size for a\n"
+     "file, NAME\\ for a directory; names in UTF-8.\n"},
 };
 
 int usage_error(const std::string& message) {
@@ -190,6 +199,7 @@ int main(int argc, char** argv) {
     if (!o.html_font.empty()) return usage_error("text: --html takes one IN and one OUT, not -o");
     return fnt_text_many(operands, o);
   }
+  if (name == "ls") return fnt_ls(operands[0]);
   std::string ext = file_extension(operands[1]);
   if (ext != ".ttf" && ext != ".bdf" && ext != ".hex" && ext != ".png")
     return usage_error("export: " + operands[1] + " must end in .ttf, .bdf, .hex or .png");
