@@ -10,6 +10,7 @@
 #include "fnt/formats.h"
 #include "fnt/glyph_set.h"
 #include "fnt/host_file.h"
+#include "fnt/html_page.h"
 #include "fnt/packed_input.h"
 #include "fnt/text_convert.h"
 #include "fnt/text_files.h"
@@ -262,7 +263,13 @@ int fnt_text(const std::string& in, const std::string& out, const FntOptions& o)
   std::string more = problems.more("places written as U+FFFD");
   if (!more.empty()) fnt_error(in + ": " + more);
   size_t slash = in.rfind('/');
-  text = html_page(slash == std::string::npos ? in : in.substr(slash + 1), text, font);
+  std::string page;
+  if (html_page(slash == std::string::npos ? in : in.substr(slash + 1), text, font, o.modern_text,
+                &page, &err) != 0) {
+    fnt_error(err + "; with --modern-text the browser's fonts draw all but the gaiji");
+    return EXIT_FAILED;
+  }
+  text = std::move(page);
   if (write_output(out, std::vector<uint8_t>(text.begin(), text.end())) != EXIT_DONE)
     return EXIT_FAILED;
   return problems.empty() ? EXIT_DONE : EXIT_FAILED;

@@ -10,9 +10,10 @@ struct FntOptions {
   bool unicode = false;  // --unicode
   int scale = 4;         // --scale N
   bool scale_given = false;
-  std::string html_font;   // --html FONT.ttf
-  std::string out_dir;     // text -o OUTDIR
-  bool recursive = false;  // text -r
+  std::string html_font;     // --html FONT.ttf
+  bool modern_text = false;  // --modern-text
+  std::string out_dir;       // text -o OUTDIR
+  bool recursive = false;    // text -r
 };
 
 // Exit statuses: 0 done; 1 a file could not be read or written, or its contents are wrong; 2 the

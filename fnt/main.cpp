@@ -33,6 +33,7 @@ const char* const Usage =
     "  --scale N                 the dot size of a .png sheet, 1-32 pixels; default 4\n"
     "  --html FONT.ttf           text: a web page showing the gaiji with FONT.ttf instead\n"
     "  -o OUTDIR, -r             text: the folder for many outputs; folders converted whole\n"
+    "  --modern-text             with --html: the browser's fonts for all but the gaiji\n"
     "  --help                    this help (after a command: that command's)\n"
     "  --version                 the version\n"
     "\n"
@@ -76,15 +77,19 @@ const CommandHelp Commands[] = {
      "Reads a .bdf (JIS or Unicode encoded), a .hex, a .png sheet as export writes it, or any\n"
      "font FreeType opens (.ttf, .otf, .pcf, ...: the private-use glyphs rendered at 16 pixels\n"
      "per em), and writes the codes that hold a dot to OUT.FNT in ascending order.\n"},
-    {"text", 1, -1, "--html -o -r",
-     "usage: mikeron-fnt text [--html FONT.ttf] IN OUT\n"
+    {"text", 1, -1, "--html --modern-text -o -r",
+     "usage: mikeron-fnt text [--html FONT.ttf [--modern-text]] IN OUT\n"
      "       mikeron-fnt text -o OUTDIR [-r] IN...\n"
      "Converts a PC-98 Shift-JIS text file to UTF-8: the user codes to the private-use\n"
      "characters, the NEC characters, the IBM extensions and the Windows user area as CP932\n"
      "has them, the half-width double-byte characters to their Unicode forms; CR LF kept, a\n"
      "final 0x1A dropped. Bytes that are not Shift-JIS are reported with their offsets (the\n"
      "first 100, then a count) and written as U+FFFD (exit status 1). With --html, OUT is a\n"
-     "web page showing the document with the gaiji drawn by FONT.ttf.\n"
+     "web page showing the document as the PC-98 screen did: the gaiji drawn by FONT.ttf, every\n"
+     "other character by the machine's own glyphs (8 x 16 and 16 x 16 dots, from the ROM the\n"
+     "editor builds; only those the document uses), all on whole pixels. With --modern-text\n"
+     "the browser's fonts draw all but the gaiji: their widths are no whole number of 8-dot\n"
+     "cells, so the gaiji after them may fall between pixels and look blurred.\n"
      "With -o, each IN goes into OUTDIR under its own name; with -r, a folder IN as its whole\n"
      "tree, its shape kept. A progress line shows on a terminal and a summary at the end; exit\n"
      "status 1 when any file had problems, the others written all the same.\n"},
@@ -147,13 +152,13 @@ int main(int argc, char** argv) {
       name = a.substr(0, eq), value = a.substr(eq + 1), has_value = true;
     }
     if (name != "--family" && name != "--unicode" && name != "--scale" && name != "--html" &&
-        name != "-o" && name != "-r")
+        name != "-o" && name != "-r" && name != "--modern-text")
       return usage_error("unknown option " + name);
     if (!takes(*command, name.c_str()))
       return usage_error(std::string(command->name) + " takes no option " + name);
-    if (name == "--unicode" || name == "-r") {
+    if (name == "--unicode" || name == "-r" || name == "--modern-text") {
       if (has_value) return usage_error(name + " takes no value");
-      (name == "-r" ? o.recursive : o.unicode) = true;
+      (name == "-r" ? o.recursive : name == "--unicode" ? o.unicode : o.modern_text) = true;
       continue;
     }
     if (!has_value) {
@@ -191,6 +196,8 @@ int main(int argc, char** argv) {
   if (name == "show") return fnt_show(operands[0], {operands.begin() + 1, operands.end()});
   if (name == "import") return fnt_import(operands[0], operands[1]);
   if (name == "text") {
+    if (o.modern_text && o.html_font.empty())
+      return usage_error("--modern-text is for a page made with --html only");
     if (o.out_dir.empty()) {
       if (o.recursive) return usage_error("text: -r is for -o OUTDIR");
       if (n != 2) return usage_error("text needs 2 files, got " + std::to_string(n));

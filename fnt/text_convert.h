@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// PC-98 Shift-JIS documents as UTF-8 text and as a page for the browser.
+// PC-98 Shift-JIS documents as UTF-8 text.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,7 +31,3 @@ std::string sjis_document_to_utf8(const std::vector<uint8_t>& in, ProblemLog* pr
 extern const char* const TEXT_NOT_SHIFT_JIS;  // "bytes that are not Shift-JIS"
 extern const char* const TEXT_BROKEN_PAIR;    // "lead bytes without a second byte"
 extern const char* const TEXT_NO_CHARACTER;   // "codes with no character"
-
-// A standalone HTML page that shows the text with the gaiji drawn by the given font, embedded.
-std::string html_page(const std::string& title, const std::string& utf8,
-                      const std::vector<uint8_t>& ttf);

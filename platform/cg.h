@@ -33,6 +33,10 @@ std::string cg_rom_cache_path();
 // The ROM built with the program and installed with it, in the layout of a dump:
 // PREFIX/share/mikeron/font.rom for the executable PREFIX/bin/mikeron; empty when not there.
 std::string cg_installed_rom_path();
+// The ROM as the machine starts with it: the installed one at installed (none when empty), else,
+// when that is missing or damaged (why in *warning), the build from the fonts through the cache.
+int cg_rom_installed_or_fonts(const std::string& installed, const std::string& cache,
+                              std::string* warning, std::string* err);
 // Takes the ROM from a 288,768-byte dump of a real machine's font ROM; -1 with a message.
 int cg_rom_from_dump(const char* path, std::string* err);
 // Writes the ROM in use in that layout, so that cg_rom_from_dump gives back every pattern the

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Where the ROM installed with the program is: share/mikeron beside the executable's bin.
+// The ROM installed with the program, at share/mikeron beside the executable's bin.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,4 +19,11 @@ std::string cg_installed_rom_path() {
   std::string path = prefix + "/share/mikeron/font.rom";
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
+}
+
+int cg_rom_installed_or_fonts(const std::string& installed, const std::string& cache,
+                              std::string* warning, std::string* err) {
+  warning->clear();
+  if (!installed.empty() && cg_rom_from_dump(installed.c_str(), warning) == 0) return 0;
+  return cg_rom_from_fonts_cached(cache, err);
 }

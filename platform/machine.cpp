@@ -56,12 +56,11 @@ const MachineOptions& machine_options() {
 // The ROM installed with the program; without it (or when it is damaged, said once) the build
 // from the installed fonts.
 static int rom_from_installed_or_fonts(const MachineOptions& o, std::string* err) {
-  if (!o.installed_rom.empty()) {
-    std::string why;
-    if (cg_rom_from_dump(o.installed_rom.c_str(), &why) == 0) return 0;
+  std::string why;
+  int r = cg_rom_installed_or_fonts(o.installed_rom, o.rom_cache, &why, err);
+  if (!why.empty())
     std::fprintf(stderr, "mikeron: %s; the ROM is built from the installed fonts\n", why.c_str());
-  }
-  return cg_rom_from_fonts_cached(o.rom_cache, err);
+  return r;
 }
 
 int machine_power_on(const MachineOptions& o, std::string* err, int* status) {

@@ -739,7 +739,9 @@ TEST(FntText, ABrowserDrawsTheGaijiWithTheEmbeddedFont) {
   write_file(dir + "/doc.txt",
              "\xEB\x9F"
              "B\r\n");
-  ASSERT_EQ(fnt({"text", "--html", "set.ttf", "doc.txt", "doc.html"}, dir).status, 0);
+  // The browser's fonts beside the gaiji, as they were before the machine's glyphs came in.
+  ASSERT_EQ(fnt({"text", "--html", "set.ttf", "--modern-text", "doc.txt", "doc.html"}, dir).status,
+            0);
   HeadlessRun shot =
       run_process({"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
                    "--user-data-dir=" + dir + "/profile", "--window-size=200,60",
