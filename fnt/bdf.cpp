@@ -242,7 +242,8 @@ int bdf_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
         code = kind == JIS ? (user_code_index(uint16_t(encoding)) >= 0 ? uint16_t(encoding) : 0)
                            : user_code_of_unicode(uint32_t(encoding));
       if (code == 0) {
-        outside++;
+        // The glyph FontForge and its kin add for characters the font lacks is no character.
+        if (!(encoding == -1 && name == ".notdef")) outside++;
         continue;
       }
       int index = user_code_index(code);
@@ -273,11 +274,8 @@ int bdf_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
   if (!sixteen) {
     std::string cell = have_box ? std::to_string(box[0]) + " x " : std::string();
     cell += ascent >= 0 && descent >= 0 ? std::to_string(ascent + descent) : std::string("?");
-    warnings->add("cells of another size",
-                  "the font's cell is " + cell + " dots, not 16 x 16: its " +
-                      count_of(size_t(placed), "glyph", "glyphs") +
-                      " placed on the baseline, two rows above the bottom of the cell" +
-                      (clipped ? ", " + grouped(size_t(clipped)) + " of them clipped" : ""));
+    warnings->add("cells of another size", "the font's cell is " + cell + " dots, not 16 x 16: " +
+                                               placed_on_baseline(size_t(placed), size_t(clipped)));
   } else if (clipped) {
     warnings->add("clipped glyphs", clip);
   }

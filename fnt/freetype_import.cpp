@@ -138,12 +138,9 @@ int freetype_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* war
   if (!sixteen && placed) {
     char cell[32];
     std::snprintf(cell, sizeof cell, "%.1f", ascent + descent);
-    warnings->add("cells of another size",
-                  std::string("the font's cell is ") + cell +
-                      " dots high at 16 pixels per em, not 16: its " +
-                      count_of(size_t(placed), "glyph", "glyphs") +
-                      " placed on the baseline, two rows above the bottom of the cell" +
-                      (clipped ? ", " + grouped(size_t(clipped)) + " of them clipped" : ""));
+    warnings->add("cells of another size", std::string("the font's cell is ") + cell +
+                                               " dots high at 16 pixels per em, not 16: " +
+                                               placed_on_baseline(size_t(placed), size_t(clipped)));
   } else if (clipped) {
     warnings->add("clipped glyphs", count_of(size_t(clipped), "glyph reaches", "glyphs reach") +
                                         " outside the 16 x 16 cell; clipped");

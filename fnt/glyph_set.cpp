@@ -138,3 +138,11 @@ std::string nothing_found(size_t at_user_codes, size_t elsewhere) {
          (elsewhere ? count_of(elsewhere, "glyph", "glyphs") + " elsewhere"
                     : std::string("no glyph at all"));
 }
+
+std::string placed_on_baseline(size_t placed, size_t clipped) {
+  std::string s = count_of(placed, "glyph", "glyphs") +
+                  " placed on the baseline, two rows above the bottom of the cell";
+  if (clipped == 0) return s;
+  if (clipped == placed) return s + (placed == 1 ? ", and clipped" : ", all clipped");
+  return s + ", " + grouped(clipped) + " of them clipped";
+}

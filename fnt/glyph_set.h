@@ -53,3 +53,5 @@ bool set_blank(const GlyphSet& set);
 // What an import that found no dot says, one line: of the glyphs it read, at_user_codes were
 // at the user codes (all blank) and elsewhere were at other characters.
 std::string nothing_found(size_t at_user_codes, size_t elsewhere);
+// "2 glyphs placed on the baseline, two rows above the bottom of the cell, 1 of them clipped".
+std::string placed_on_baseline(size_t placed, size_t clipped);

@@ -230,12 +230,22 @@ int text_convert_files(const std::vector<std::string>& inputs, const std::string
     std::sort(names.begin(), names.end());
     remove_stale_temporaries_in(folder.c_str(), names);
   }
+  // No output may be any of the inputs, not only its own: it would be lost before its turn.
+  std::set<std::pair<dev_t, ino_t>> input_files;
+  for (const Job& job : jobs) {
+    struct stat st;
+    if (stat(job.in.c_str(), &st) == 0) input_files.insert({st.st_dev, st.st_ino});
+  }
   std::set<std::string> written;
   for (const Job& job : jobs) {
     // Two inputs of one name would land on one output: the first one keeps it.
     std::string key = fs::path(job.out).lexically_normal().string();
+    struct stat st;
     if (!written.insert(key).second) {
       say(job.in + ": " + job.out + " is written from another input already; left out");
+      tally.refused++;
+    } else if (stat(job.out.c_str(), &st) == 0 && input_files.count({st.st_dev, st.st_ino})) {
+      say(job.in + ": " + job.out + " is one of the inputs; left out");
       tally.refused++;
     } else {
       int r = convert(job.in, job.out, true);

@@ -287,6 +287,32 @@ TEST(FntCell, ASixteenDotCellIsTheMachinesCellAndOtherSizesAreSaidOnce) {
   }
 }
 
+// FontForge's own BDF of a set's font: glyphs cropped to their ink, a .notdef beside them.
+TEST(FntCell, FontForgesBdfOfTheFontComesBackWithoutAWord) {
+  if (sh("/usr/bin/python3 -c 'import fontforge' 2>/dev/null", make_temp_dir()).status != 0)
+    GTEST_SKIP() << "FontForge's Python module (python3-fontforge) is not installed";
+  std::string dir = make_temp_dir();
+  std::vector<uint16_t> small(16, 0), low(16, 0);
+  small[6] = small[7] = 0x0380;  // 3 x 2 dots amid the cell
+  low[15] = 0x8001;              // the bottom row only, below the baseline
+  std::string set = record(0x7621) + record_of(0x7622, small) + record_of(0x7721, low);
+  write_file(dir + "/SET.FNT", set);
+  ASSERT_EQ(fnt({"export", "SET.FNT", "set.ttf"}, dir).status, 0);
+  HeadlessRun ff =
+      sh("/usr/bin/python3 -c \"import fontforge\n"
+         "f = fontforge.open('set.ttf')\n"
+         "f.regenBitmaps((16,))\n"
+         "f.generate('ff.', bitmap_type='bdf')\" 2>/dev/null",
+         dir);
+  ASSERT_EQ(ff.status, 0) << ff.err;
+  std::string bdf = read_file(dir + "/ff-16.bdf");
+  ASSERT_NE(bdf.find("BBX 3 2 "), std::string::npos) << "FontForge crops to the ink";
+  HeadlessRun r = fnt({"import", "ff-16.bdf", "BACK.FNT"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(read_file(dir + "/BACK.FNT") == set);
+}
+
 // A TrueType font whose em is its cell (ascender 800, descender 200 of 1000), built by fontTools.
 TEST(FntCell, ATrueTypeFontWhoseEmIsItsCellKeepsEveryRow) {
   if (sh("/usr/bin/python3 -c 'import fontTools'", make_temp_dir()).status != 0)

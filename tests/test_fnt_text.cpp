@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fnt/text_convert.h"
 #include "platform/sjis.h"
 #include "tests/support/headless.h"
 
@@ -136,6 +137,31 @@ TEST(FntTextStream, ThePiecesOfALongDocumentJoinWithoutASeam) {
   }
 }
 
+// Random documents (bytes of every kind, lead bytes and 0x1A often) cut into random pieces
+// convert to the same text and the same problems as in one piece.
+TEST(FntTextStream, AnyCutIntoPiecesConvertsAsTheWhole) {
+  uint32_t seed = 7;
+  auto next = [&] { return (seed = seed * 1103515245 + 12345) >> 16; };
+  const uint8_t often[] = {0x82, 0xA0, 0x1A, 0xFA, 0x40, 0xEB, 0x9F, 0x80, 0x0D, 0x0A, 'a'};
+  for (int round = 0; round < 200; round++) {
+    std::vector<uint8_t> doc(next() % 300);
+    for (uint8_t& b : doc) b = next() % 2 ? often[next() % sizeof often] : uint8_t(next());
+    ProblemLog whole_problems;
+    std::string whole = sjis_document_to_utf8(doc, &whole_problems);
+    SjisStream s;
+    ProblemLog problems;
+    std::string pieces;
+    for (size_t at = 0; at < doc.size();) {
+      size_t n = std::min(doc.size() - at, size_t(next() % 4));
+      sjis_stream_piece(&s, doc.data() + at, n, &pieces, &problems);
+      at += n;
+    }
+    sjis_stream_end(&s, &pieces, &problems);
+    ASSERT_EQ(pieces, whole) << "round " << round;
+    ASSERT_EQ(problems.first, whole_problems.first) << "round " << round;
+  }
+}
+
 TEST(FntTextStream, AFloodOfBrokenBytesIsToldInAHundredLinesAndACount) {
   std::string dir = make_temp_dir();
   std::string doc(1 << 20, '\x80');
@@ -214,6 +240,15 @@ TEST(FntTextFiles, AFolderTreeKeepsItsShape) {
   EXPECT_NE(twice.err.find("b/X.TXT: flat/X.TXT is written from another input already"),
             std::string::npos)
       << twice.err;
+
+  // An output that is another file's input is never written over it.
+  write_file(dir + "/flat/Y.TXT", "input");
+  write_file(dir + "/a/Y.TXT", "from a");
+  HeadlessRun over = fnt({"text", "-o", "flat", "a/Y.TXT", "flat/Y.TXT"}, dir);
+  EXPECT_EQ(over.status, 2);
+  EXPECT_EQ(read_file(dir + "/flat/Y.TXT"), "input");
+  EXPECT_NE(over.err.find("a/Y.TXT: flat/Y.TXT is one of the inputs; left out"), std::string::npos)
+      << over.err;
 }
 
 TEST(FntTextFiles, ATerminalSeesAProgressLine) {
