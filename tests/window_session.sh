@@ -116,6 +116,18 @@ $((($1 + 12) * w / 640 - 1)),$((($2 + 17) * h / 400 - 1))")
   diff=$(compare -metric AE "$work/$name.window.png" "$work/$name.headless.png" null: 2>&1)
   [ "$diff" = 0 ] || fail "$name: the window shows $diff pixels unlike the headless screenshot"
 }
+# The same, for a window still running: its picture is taken again for up to three seconds
+# until it matches, since a loaded machine may draw the last key's effect late.
+same_picture_soon() {
+  [ -n "$have_shot" ] || return 0
+  for _ in $(seq 15); do
+    window_shot "$1"
+    (fail() { exit 1; }; same_picture "$@") >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  window_shot "$1"
+  same_picture "$@"
+}
 
 # Runs the script on the headless machine, as the window ran, in $work/headless.
 run_headless() {
@@ -272,14 +284,12 @@ if command -v openbox >/dev/null; then
   sleep 0.6
   [ "$(geometry)" = "$before" ] || fail "Alt+Enter again gives $(geometry), not $before"
   xdotool type --delay 50 c
-  sleep 0.4
-  window_shot typed
-  stop_app
   run_headless "click 608 72
 click 320 376
 type a漢c
 screenshot typed.png"
-  same_picture typed 320 376 224 368  # the pointer, and the name's blinking cursor
+  same_picture_soon typed 320 376 224 368  # the pointer, and the name's blinking cursor
+  stop_app
 else
   echo "full screen: skipped (openbox is not installed)"
 fi
