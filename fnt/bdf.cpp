@@ -20,6 +20,35 @@ std::string xlfd_field(const std::string& s) {
 
 }  // namespace
 
+int bdf_family_name(const std::string& family, std::string* ascii, std::string* err) {
+  ascii->clear();
+  for (size_t i = 0; i < family.size();) {
+    size_t start = i;
+    unsigned lead = uint8_t(family[i++]);
+    int more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    uint32_t u = more ? lead & (0x3F >> more) : lead;
+    for (; more > 0 && i < family.size(); more--) u = u << 6 | (uint8_t(family[i++]) & 0x3F);
+    // The full-width forms of ASCII and the ideographic space have an ASCII form; nothing else
+    // outside printable ASCII has.
+    if (u >= 0x20 && u < 0x7F)
+      *ascii += char(u);
+    else if (u == 0x3000)
+      *ascii += ' ';
+    else if (u >= 0xFF01 && u <= 0xFF5E)
+      *ascii += char(0x21 + (u - 0xFF01));
+    else {
+      *err = "a BDF font's family name is ASCII, and \"" + family.substr(start, i - start) +
+             "\" has no ASCII form (a .ttf keeps any name)";
+      return -1;
+    }
+  }
+  if (ascii->empty() || ascii->size() > 255) {
+    *err = "the family name must be 1 to 255 characters";
+    return -1;
+  }
+  return 0;
+}
+
 std::string bdf_bytes(const GlyphSet& set, const std::string& family, bool unicode) {
   std::string name = xlfd_field(family);
   std::string registry = unicode ? "ISO10646" : "JISX0208.1983", encoding = unicode ? "1" : "0";

@@ -186,7 +186,12 @@ int fnt_export(const std::string& file, const std::string& out, const FntOptions
       return EXIT_USAGE;
     }
   } else if (ext == ".bdf") {
-    std::string s = bdf_bytes(set, o.family, o.unicode);
+    std::string family;
+    if (bdf_family_name(o.family, &family, &err) != 0) {
+      fnt_error(err);
+      return EXIT_USAGE;
+    }
+    std::string s = bdf_bytes(set, family, o.unicode);
     bytes.assign(s.begin(), s.end());
   } else if (ext == ".hex") {
     std::string s = hex_bytes(set);

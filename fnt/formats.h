@@ -16,6 +16,10 @@ using Warnings = ProblemLog;
 // BDF 2.1: a JIS X 0208 font (ENCODING the JIS code), or with unicode an ISO 10646 font of the
 // private-use characters.
 std::string bdf_bytes(const GlyphSet& set, const std::string& family, bool unicode);
+// The family name in the ASCII that BDF and XLFD take: full-width letters, digits and signs and
+// the ideographic space become their ASCII forms; -1 with a message naming the first character
+// that has none.
+int bdf_family_name(const std::string& family, std::string* ascii, std::string* err);
 // Either kind of BDF. A font whose cell is 16 dots high (FONT_ASCENT + FONT_DESCENT) is laid on
 // the machine's cell top to top; one of another height by its baseline, two rows above the
 // cell's bottom; dots outside the cell are clipped. Every importer fails, with one line saying

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +57,17 @@ std::map<std::string, std::pair<size_t, size_t>> sfnt_tables(const std::string& 
     tables[font.substr(at, 4)] = {u32(at + 8), u32(at + 12)};
   }
   return tables;
+}
+
+// The names in a directory, without the run's captured outputs.
+std::vector<std::string> listing_of(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    if (n != ".stdout" && n != ".stderr") names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 unsigned u16_at(const std::string& font, size_t at) {
@@ -268,5 +280,49 @@ TEST(FntFontFileSize, NoBiggerThanFontToolsRecompilesIt) {
     EXPECT_EQ(u16_at(ours, head + 50), 0u) << "indexToLocFormat: short";
     EXPECT_EQ(u16_at(ours, hhea + 34), 1u) << "numberOfHMetrics";
     EXPECT_EQ(u16_at(ours, vhea + 34), 1u) << "numOfLongVerMetrics";
+  }
+}
+
+// A BDF font's FONT line is an XLFD name of 14 fields and its FAMILY_NAME ASCII, what the X
+// tools take: full-width letters become ASCII, a name with no ASCII form is refused (exit 2,
+// nothing written), and the TrueType font keeps any name.
+TEST(FntFontBdf, TheXlfdNameAndTheFamilyAreAscii) {
+  struct Case {
+    const char* family;
+    int status;
+    const char* name;  // in FONT and FAMILY_NAME; or what the refusal names
+  } cases[] = {
+      {"Mikeron Gaiji", 0, "Mikeron Gaiji"},
+      {"\uFF2Dy\u3000Set\uFF11", 0, "My Set1"},                     // Ｍy　Set１
+      {"My-Set", 0, "My Set"},                                      // '-' separates XLFD fields
+      {"\uFF2Dy \u5916\u5B57", 2, "\"\u5916\" has no ASCII form"},  // Ｍy 外字
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    std::string dir = make_temp_dir();
+    write_file(dir + "/SET.FNT", records(corner_shapes()));
+    HeadlessRun r = fnt({"export", "--family", c.family, "SET.FNT", "set.bdf"}, dir);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status != 0) {
+      EXPECT_NE(r.err.find(c.name), std::string::npos) << r.err;
+      EXPECT_EQ(listing_of(dir), std::vector<std::string>{"SET.FNT"});
+      HeadlessRun ttf = fnt({"export", "--family", c.family, "SET.FNT", "set.ttf"}, dir);
+      EXPECT_EQ(ttf.status, 0) << ttf.err;
+      continue;
+    }
+    std::string bdf = read_file(dir + "/set.bdf");
+    for (char ch : bdf) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << int(ch);
+    std::string font_line = bdf.substr(bdf.find("\nFONT ") + 6);
+    font_line = font_line.substr(0, font_line.find('\n'));
+    EXPECT_EQ(font_line, "-mikeron-" + std::string(c.name) +
+                             "-Medium-R-Normal--16-160-75-75-C-160-JISX0208.1983-0");
+    EXPECT_NE(bdf.find("\nFAMILY_NAME \"" + std::string(c.name) + "\"\n"), std::string::npos);
+    if (!have_program("bdftopcf") || !have_program("fc-query")) continue;
+    // fontconfig reads the family of the Unicode font (it skips fonts of JIS codes only).
+    ASSERT_EQ(fnt({"export", "--unicode", "--family", c.family, "SET.FNT", "uni.bdf"}, dir).status,
+              0);
+    ASSERT_EQ(run_process({"bdftopcf", "-o", "uni.pcf", "uni.bdf"}, dir).status, 0);
+    HeadlessRun fc = run_process({"fc-query", "-f", "%{family}", "uni.pcf"}, dir);
+    EXPECT_EQ(fc.out, c.name);
   }
 }
