@@ -45,8 +45,9 @@ EM_JS(int, web_next_event, (int* out), {
   HEAP32[(out >> 2) + 1] = e[2];
   return e[0];
 });
-EM_JS(void, web_present, (const uint8_t* rgba),
-      { Module.web.present(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4)); });
+// The whole screen's pixels, of which the lines first to first + lines - 1 changed.
+EM_JS(void, web_present, (const uint8_t* rgba, int first, int lines),
+      { Module.web.present(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4), first, lines); });
 EM_JS(void, web_want_lock, (int on), { Module.web.wantLock(on); });
 EM_JS(void, web_pointer_moved, (), { Module.web.pointerMoved(); });
 EM_JS(void, web_bell, (), { Module.web.bell(); });
@@ -58,9 +59,8 @@ EM_ASYNC_JS(void, web_end, (int code, const char* message),
 
 static uint32_t Frame[GR_WIDTH * GR_HEIGHT];  // the screen as last composed, 0x00RRGGBB
 static uint32_t Shown[GR_WIDTH * GR_HEIGHT];  // the canvas's pixels, R G B A in memory order
-static uint32_t Next[GR_WIDTH * GR_HEIGHT];
-static double LastCompose, LastYield;  // ms
-static int IdlePolls;                  // polls in a row that brought nothing new
+static double LastCompose, LastYield;         // ms
+static int IdlePolls;                         // polls in a row that brought nothing new
 static int LastKbPending;
 static bool HostDown[2];
 static int SeenX, SeenY;  // the pointer where the page last put it, or the program
@@ -128,16 +128,26 @@ static bool blink_on(double now) {
   return int64_t(now) / BLINK_MS % 2 == 0;
 }
 
+// Composes the lines that may have changed and hands the page each run of lines that did, on its
+// own: a dot and its preview far below are two small images, not the whole screen, and the
+// blinking cursor one line of text.
 static bool compose(double now, bool blink) {
   LastCompose = now;
-  frame_compose(Frame, blink, true);
-  for (int i = 0; i < GR_WIDTH * GR_HEIGHT; i++) {
-    uint32_t p = Frame[i];  // 0x00RRGGBB to the bytes R, G, B, 255
-    Next[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+  static bool changed[GR_HEIGHT];
+  if (frame_compose_changes(Frame, blink, true, changed) == 0) return false;
+  for (int y = 0; y < GR_HEIGHT;) {
+    if (!changed[y]) {
+      y++;
+      continue;
+    }
+    int first = y;
+    while (y < GR_HEIGHT && changed[y]) y++;
+    for (int i = first * GR_WIDTH; i < y * GR_WIDTH; i++) {
+      uint32_t p = Frame[i];  // 0x00RRGGBB to the bytes R, G, B, 255
+      Shown[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+    }
+    web_present(reinterpret_cast<const uint8_t*>(Shown), first, y - first);
   }
-  if (std::memcmp(Next, Shown, sizeof Shown) == 0) return false;
-  std::memcpy(Shown, Next, sizeof Shown);
-  web_present(reinterpret_cast<const uint8_t*>(Shown));
   return true;
 }
 
@@ -189,6 +199,7 @@ void fe_web_start() {
   SeenY = Ms.y;
   Fe = &WebFrontEnd;
   LastYield = emscripten_get_now();
+  frame_touch_all();
   compose(LastYield, blink_on(LastYield));
 }
 

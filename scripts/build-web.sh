@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds mikeron for the browser: a static site in build-web/site/ (index.html, mikeron.js,
-# mikeron.wasm, the page's ES modules web/*.js as they are, the ROM and the CP932 table gzipped,
+# mikeron.wasm, the page's ES modules web/*.js bundled, the ROM and the CP932 table gzipped,
 # the help, the icons, the service worker, and a brotli and a gzip copy of each file for the
 # server). The native build writes the data files and the icons first; web/make_site.mjs
 # finishes the site.
@@ -51,7 +51,15 @@ for f in "${sources[@]}"; do objects+=("$obj/$(echo "$f" | tr / _).o"); done
 em++ -O2 "${objects[@]}" -o "$site/mikeron.js" \
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
   -sDYNAMIC_EXECUTION=0
-cp web/index.html web/*.css web/*.js web/manifest.webmanifest "$site/"
+cp web/index.html web/*.css web/manifest.webmanifest "$site/"
 node web/make_site.mjs pages "$site" "$root"
+# The page's modules and the help's label table made from docs/labels.tsv, bundled into one
+# main.js: one request in place of twenty, none waiting on another.
+rm -rf "$out/page"
+mkdir -p "$out/page"
+cp web/*.js "$out/page/"
+node web/make_site.mjs labels "$out/page" "$root"
+esbuild "$out/page/main.js" --bundle --format=esm --minify --target=es2020 --log-level=warning \
+  --outfile="$site/main.js"
 node web/make_site.mjs seal "$site"
 echo "build-web: the site is in $site"

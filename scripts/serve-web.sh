@@ -37,13 +37,16 @@ with open(os.path.join(site, "index.html"), encoding="utf-8") as f:
     parser.feed(f.read())
 # What only a header can say: no page may frame this one.
 policy = "; ".join(p for p in (parser.policy.strip().rstrip(";"), "frame-ancestors 'none'") if p)
-SECURITY = {
-    "Content-Security-Policy": policy,
+# For every response; and for documents and scripts (a worker is one), what only they heed.
+EVERY = {
     "X-Content-Type-Options": "nosniff",
+    "Cross-Origin-Resource-Policy": "same-origin",
+}
+DOCUMENT = {
+    "Content-Security-Policy": policy,
     "X-Frame-Options": "DENY",
     "Referrer-Policy": "no-referrer",
     "Cross-Origin-Opener-Policy": "same-origin",
-    "Cross-Origin-Resource-Policy": "same-origin",
     "Permissions-Policy": "camera=(), microphone=(), geolocation=(), payment=(), usb=()",
 }
 
@@ -69,9 +72,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return None
         return full
 
-    def send(self, status, body=b"", headers=()):
+    def send(self, status, body=b"", headers=(), document=False):
         self.send_response(status)
-        for k, v in list(SECURITY.items()) + list(headers):
+        for k, v in list(EVERY.items()) + list(DOCUMENT.items() if document else []) + list(headers):
             self.send_header(k, v)
         if status != 304:  # a 304 has no body and keeps the length of the 200 it stands for
             self.send_header("Content-Length", str(len(body)))
@@ -105,9 +108,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                    ("Last-Modified", email.utils.formatdate(mtime, usegmt=True))]
         if encoding:
             headers.append(("Content-Encoding", encoding))
+        document = os.path.splitext(full)[1] in (".html", ".js")
         if tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
-            return self.send(304, b"", [h for h in headers if h[0] != "Content-Type"])
-        self.send(200, body, headers)
+            return self.send(304, b"", [h for h in headers if h[0] != "Content-Type"], document)
+        self.send(200, body, headers, document)
 
     do_HEAD = do_GET
 
@@ -118,6 +122,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that closes a connection it no longer needs is no fault of the server's.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
 
 with Server(("127.0.0.1", port), Handler) as httpd:
     print(f"mikeron: http://127.0.0.1:{httpd.server_address[1]}/ (Ctrl+C ends)", flush=True)

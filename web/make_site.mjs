@@ -2,8 +2,8 @@
 // Finishes the site build-web.sh compiled, in three steps it runs in turn:
 //   make_site.mjs data SITE DATADIR   the ROM and the CP932 table, gzipped (the page inflates them;
 //                                     the table first in columns of differences, data.js)
-//   make_site.mjs pages SITE ROOT     the help's label table from docs/labels.tsv, the notice of
-//                                     what the site redistributes, the README
+//   make_site.mjs labels DIR ROOT     the help's label table labels.js from docs/labels.tsv
+//   make_site.mjs pages SITE ROOT     the notice of what the site redistributes, the README
 //   make_site.mjs seal SITE           the service worker's list of the site and its version, and a
 //                                     brotli and a gzip copy of each file for the server to send
 // "seal" runs again on a changed site, as a deployment would.
@@ -16,6 +16,9 @@ import zlib from 'node:zlib';
 
 const WEB = path.dirname(fileURLToPath(import.meta.url));
 const MAGIC = 8;  // the CP932 table's magic, before its 16-bit little-endian numbers
+// What the help links to and the largest icon (for an install): kept by the service worker when
+// first fetched, not at every first visit.
+const LATER = ['README.md', 'notice.html', 'mikeron-512.png'];
 // Files compressed already: sent as they are.
 const COMPRESSED = /\.(gz|br|png)$/;
 
@@ -98,7 +101,6 @@ function notice(root) {
 }
 
 function pages(root) {
-  labels(root);
   notice(root);
   fs.copyFileSync(path.join(root, 'README.md'), path.join(site, 'README.md'));
 }
@@ -121,7 +123,8 @@ function seal() {
   for (const f of files) hash.update(f + '\0').update(read(path.join(site, f)));
   const worker = read(path.join(WEB, 'sw.js')).toString('utf8')
                      .replace("'@VERSION@'", JSON.stringify(hash.digest('hex').slice(0, 16)))
-                     .replace("['@FILES@']", JSON.stringify(files));
+                     .replace("['@FILES@']", JSON.stringify(files.filter(f => !LATER.includes(f))))
+                     .replace("['@LATER@']", JSON.stringify(files.filter(f => LATER.includes(f))));
   write('sw.js', worker);
   for (const f of [...files, 'sw.js']) {
     if (COMPRESSED.test(f)) continue;
@@ -135,9 +138,10 @@ function seal() {
 }
 
 if (step === 'data') data(arg);
+else if (step === 'labels') labels(arg);
 else if (step === 'pages') pages(arg);
 else if (step === 'seal') seal();
 else {
-  console.error('usage: make_site.mjs data SITE DATADIR | pages SITE ROOT | seal SITE');
+  console.error('usage: make_site.mjs data SITE DATADIR | labels DIR ROOT | pages SITE ROOT | seal SITE');
   process.exit(2);
 }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The site kept in the browser, so that the page starts with no network after the first visit.
-// Each version of the site (make_site.mjs writes its files and version in here) is cached whole
-// when the worker installs; a request goes to the network first, so that a changed site is taken
+// Each version of the site (make_site.mjs writes its files and version in here) is cached when
+// the worker installs (the documents the help links to when first opened); a request goes to the network first, so that a changed site is taken
 // at once, and to the cache when the network fails. A new version of the site is a new worker,
 // which takes over at once and drops the older caches.
 'use strict';
 const VERSION = '@VERSION@';
 const FILES = ['@FILES@'];
+const LATER = ['@LATER@'];  // the documents the help links to: kept when first opened
 const CACHE = 'mikeron-' + VERSION;
 
 self.addEventListener('install', e => {
@@ -35,7 +36,14 @@ async function fromCache(request) {
 self.addEventListener('fetch', e => {
   const request = e.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  e.respondWith(fetch(request).catch(async err => {
+  const later = LATER.some(f => new URL(f, self.registration.scope).href === request.url.split('?')[0]);
+  e.respondWith(fetch(request).then(response => {
+    if (later && response.ok) {
+      const copy = response.clone();
+      e.waitUntil(caches.open(CACHE).then(cache => cache.put(request, copy)));
+    }
+    return response;
+  }, async err => {
     const hit = await fromCache(request);
     if (hit) return hit;
     throw err;

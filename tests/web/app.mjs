@@ -99,7 +99,7 @@ test('the server sends each file compressed as the browser accepts, with validat
     ['/mikeron.wasm', 'gzip, deflate, br', 'br'],
     ['/mikeron.js', 'gzip', 'gzip'],
     ['/', 'br', 'br'],
-    ['/labels.js', '', undefined],
+    ['/manifest.webmanifest', '', undefined],
     ['/font.rom.gz', 'gzip, br', undefined],  // gzipped already: sent as it is, for the page to inflate
   ];
   const inflate = {br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, undefined: b => b};
