@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Figures of the web page in headless chromium: page load to the first frame from a local
-# server, CPU of an idle tab over 10 s, the size of the site. scripts/bench.sh calls it.
+# Figures of the web page in headless chromium, side by side in one run with a 30-line canvas page
+# that draws dots (tests/web/reference/), both served by scripts/serve-web.sh: load to the first
+# frame, the bytes of a first visit, the main thread's time for 20 fast strokes, its share while
+# idle (in front, in a tab behind another, with the name editor's cursor blinking), the site's
+# size. scripts/bench.sh calls it.
 # Usage: scripts/bench-web.sh [RUNS]   (RUNS: fresh visits to take the median load of; 9)
 set -euo pipefail
 cd "$(dirname "$0")/.."
