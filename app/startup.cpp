@@ -22,6 +22,7 @@ uint8_t ExtRowsPresent = 0;
 // anything is shown and before the mouse is looked for, and the screen is drawn unseen.
 void mikeron_main(int argc, char** argv) {
   sys_share_document(CurrentFileName, &UnsavedChanges);
+  hist_open();
   // A name with no room left for ".FNT" is refused whole rather than cut to another name.
   if (argc >= 2 && std::strlen(argv[1]) <= FILE_NAME_MAX) {
     std::strcpy(CurrentFileName, argv[1]);

@@ -15,7 +15,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "gaiji/kill_points.h"
+
 static bool write_all(int fd, const uint8_t* p, size_t n) {
+  if (kill_point_due()) {
+    if (write(fd, p, n / 2) < 0) kill_now();  // half a temporary, as a kill leaves it
+    kill_now();
+  }
   while (n > 0) {
     ssize_t w = write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
@@ -92,7 +98,9 @@ void atomic_file_abandon(AtomicFile* f) {
 
 int atomic_file_commit(AtomicFile* f, std::string* err) {
   int error = f->error;
+  if (error == 0 && kill_point_due()) kill_now();
   if (error == 0 && fsync(f->fd) != 0) error = errno;
+  if (error == 0 && kill_point_due()) kill_now();
   if (error == 0 && rename(f->temp.c_str(), f->path.c_str()) != 0) error = errno;
   if (error) {
     atomic_file_abandon(f);

@@ -125,6 +125,13 @@ int16_t hist_end() {
   return replaced;
 }
 
+void hist_end_if_user_codes_changed() {
+  if (!Open || !UserKept) return;
+  static uint8_t now[CG_USER_CODES][32];
+  read_user_codes(now);
+  if (std::memcmp(now, UserBefore, sizeof now) != 0) hist_end();
+}
+
 // Puts back one side of a step; what it touched.
 static int16_t apply(const HistStep& step, bool undo) {
   int16_t changed = 0;
@@ -186,4 +193,17 @@ void hist_clear() {
   for (HistStep& s : Ring) s = HistStep{};
   First = Done = Redo = 0;
   Open = false;
+}
+
+void hist_ring_seed(std::vector<HistStep>* done, std::vector<HistStep>* redo) {
+  hist_clear();
+  size_t skip = done->size() > size_t(HIST_RING_STEPS) ? done->size() - HIST_RING_STEPS : 0;
+  for (size_t i = skip; i < done->size(); i++) push(std::move((*done)[i]));
+  for (size_t i = 0; i < redo->size() && Done + Redo < HIST_RING_STEPS; i++)
+    slot(Done + Redo++) = std::move((*redo)[i]);
+}
+
+void hist_ring_renumber(uint32_t from, int64_t delta) {
+  for (HistStep& s : Ring)
+    if (s.seq >= from) s.seq = uint32_t(int64_t(s.seq) + delta);
 }

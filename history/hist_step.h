@@ -27,3 +27,13 @@ struct HistStep {
 // redone: the history file keeps what changed the user codes.
 void hist_step_done(HistStep* step);
 void hist_step_undone(HistStep* step, bool undo);
+
+// The history file's side of the ring. Puts the steps of an earlier run in the ring: done,
+// oldest first, then the steps that can be redone, the next to redo first.
+void hist_ring_seed(std::vector<HistStep>* done, std::vector<HistStep>* redo);
+// Ends the open step when it has changed user codes already: the state file is about to be
+// written, and its history must be written first. The operations never poll between their
+// changes, so a step that changed user codes is done.
+void hist_end_if_user_codes_changed();
+// Adds delta to every seq from from on (the history file gave the steps other numbers).
+void hist_ring_renumber(uint32_t from, int64_t delta);

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "gaiji/history_file.h"
+
 // What a step did; the values are kept in the history file, so they never change.
 enum HistKind : int16_t {
   HIST_STROKE = 1,      // dots painted or cleared in the edit grid, button down to button up
@@ -13,13 +15,14 @@ enum HistKind : int16_t {
   HIST_ERASE = 5,       // 消去
   HIST_REFERENCE = 6,   // 参照
   HIST_RECALL = 7,      // 呼出
-  HIST_REGISTER = 8,    // 登録's 実行: a = the code
-  HIST_DELETE = 9,      // 抹消's 実行: a to b
-  HIST_COPY = 10,       // 編集's 実行: a to b
-  HIST_MOVE = 11,       // 編集's 実行: a to b
-  HIST_SWAP = 12,       // 編集's 実行: a and b
-  HIST_LOAD = 13,       // 読込: name the file
-  HIST_START_LOAD = 14  // the font file named on the command line, loaded at start: name
+  // The steps that change user codes, which the history file keeps too.
+  HIST_REGISTER = HISTORY_REGISTER,
+  HIST_DELETE = HISTORY_DELETE,
+  HIST_COPY = HISTORY_COPY,
+  HIST_MOVE = HISTORY_MOVE,
+  HIST_SWAP = HISTORY_SWAP,
+  HIST_LOAD = HISTORY_LOAD,
+  HIST_START_LOAD = HISTORY_START_LOAD,
 };
 
 // What a poll brought up to date: the screen on show must be drawn again for these.
@@ -39,6 +42,10 @@ int16_t hist_end();
 // open step and takes the shortcuts waiting (undo, redo). What the shortcuts changed, as
 // HIST_EDIT_GRID | HIST_REF_GRID | HIST_USER_CHARS; 0 when nothing.
 int16_t hist_poll();
+
+// Called once at start, before anything changes: opens the history file beside the state file
+// in use (none without one), whose steps the ring then holds.
+void hist_open();
 
 // The machine's side: the number of steps the ring keeps, and what it holds now.
 enum { HIST_RING_STEPS = 1024 };

@@ -64,6 +64,9 @@ int cg_state_load(const char* path, std::string* err);
 // wrote are written as it holds them, every other code as the file holds it now, and the rows
 // take those too, so that no copy writes back an old view of another copy's work. -1 on failure.
 int cg_state_save(const char* path);
+// Called by cg_state_save with the lock held, before the file is read and written: the history
+// beside the state file is appended first (history/), so that it is never behind the state.
+extern void (*CgStateBeforeWrite)();
 // Creates the state file's directory if needed; -1 with a message when it cannot be written.
 int cg_state_check_dir(const char* path, std::string* err);
 // Renames a damaged state file aside as PATH.damaged-YYYYMMDD-HHMMSS; 0 and that name, or -1.

@@ -91,13 +91,16 @@ int cg_state_load(const char* path, std::string* err) {
 // A crash at any moment leaves either the old file or the new one, never a torn one. Another
 // copy's codes are taken from the file as it is under the lock; a file damaged meanwhile is set
 // aside before it is replaced, so that nothing is written over.
+void (*CgStateBeforeWrite)();
+
 int cg_state_save(const char* path) {
   std::filesystem::path dir = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
   if (ec) return -1;
   int lock = state_lock(path);
-  if (lock < 0) return -1;
+  if (lock == STATE_LOCK_HELD) return -1;
+  if (CgStateBeforeWrite) CgStateBeforeWrite();
   uint8_t data[CG_STATE_BYTES];
   std::string err, aside;
   int now = read_state(path, data, &err);

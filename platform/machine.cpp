@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "gaiji/atomic_file.h"
+#include "gaiji/state_lock.h"
 #include "platform/cg.h"
 #include "platform/dos.h"
 #include "platform/fe.h"
@@ -42,7 +43,11 @@ static int open_cg_state(const MachineOptions& o, std::string* err) {
     std::fprintf(stderr, "mikeron: %s; the user characters will not be kept\n", why.c_str());
     return 0;
   }
-  remove_stale_temporaries(path.c_str());
+  // Under the lock that every writer holds, so that another copy's write is never taken for
+  // one cut short.
+  int lock = state_lock(path.c_str());
+  if (lock != STATE_LOCK_HELD) remove_stale_temporaries(path.c_str());
+  state_unlock(lock);
   MachineCgStatePath = path;
   return 0;
 }

@@ -87,8 +87,11 @@ TEST(RandomSession, SeededSessionsLoseNothingAndLeaveNothingBehind) {
         }
       }
     }
-    for (const auto& e : fs::directory_iterator(dir + "/st"))
-      EXPECT_EQ("cg-state", e.path().filename().string()) << "beside the state file";
+    for (const auto& e : fs::directory_iterator(dir + "/st")) {
+      std::string name = e.path().filename().string();
+      EXPECT_TRUE(name == "cg-state" || name == "cg-state.history")
+          << name << " beside the state file";
+    }
   }
   // The state left by the last session loads.
   HeadlessRun r = run_headless("cg end.cg\n", args, dir + "/run");

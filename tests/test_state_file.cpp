@@ -80,9 +80,11 @@ TEST(StateFileLink, TheLinkStaysAndItsTargetIsRewritten) {
     EXPECT_TRUE(is_link(dir + "/run/state"));
     EXPECT_EQ(to, link_target(dir + "/run/state"));
     EXPECT_EQ(with_dot_at_7621(), read_file(dir + "/" + c.target));
-    // The temporary lived beside the target and is gone.
-    std::string target_dir = std::filesystem::path(dir + "/" + c.target).parent_path().string();
-    EXPECT_EQ(1u, entries(target_dir).size());
+    // The temporary lived beside the target and is gone; the history lives beside the target.
+    std::filesystem::path target(dir + "/" + c.target);
+    std::string name = target.filename().string();
+    EXPECT_EQ((std::vector<std::string>{name, name + ".history"}),
+              entries(target.parent_path().string()));
   }
 }
 
@@ -111,6 +113,7 @@ TEST(StateFileTemporaries, OnlyOurOwnStaleTemporariesAreRemoved) {
   close(busy);
   ASSERT_EQ(0, r.status) << r.err;
   std::vector<std::string> want(std::begin(kept), std::end(kept));
+  want.push_back("cg-state.history");
   want.push_back("cg-state.tmpBUSY12");
   want.push_back("cg-state.tmpDIR123");
   want.push_back("cg-state.tmpLINK12");
@@ -128,7 +131,7 @@ TEST(StateFileTemporaries, TheRewriteAfterACleanUpLeavesOnlyTheStateFile) {
   write_file(st + "/cg-state.tmpq1W2e3", "half a state");
   HeadlessRun r = run_headless(REGISTER_ONE_DOT, {"--cg-state", st + "/cg-state"});
   ASSERT_EQ(0, r.status) << r.err;
-  EXPECT_EQ(std::vector<std::string>{"cg-state"}, entries(st));
+  EXPECT_EQ((std::vector<std::string>{"cg-state", "cg-state.history"}), entries(st));
   EXPECT_EQ(with_dot_at_7621(), read_file(st + "/cg-state"));
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "gaiji/history_file.h"
 #include "tests/editor_session.h"
 #include "tests/fontfile_support.h"
 
@@ -149,5 +150,16 @@ TEST(TwoCopies, NeitherDropsTheOthersChange) {
           << "the second copy's character generator";
     }
     EXPECT_EQ("", read_file(a + "/.stderr") + read_file(b + "/.stderr"));
+    // Both copies' steps are in the history, which ends with the state file.
+    HistoryFile h;
+    std::string err;
+    ASSERT_EQ(0, history_read((state + ".history").c_str(), &h, &err)) << err;
+    size_t steps = (c.first.empty() ? 0 : 1) + (c.second.empty() ? 0 : 1);
+    EXPECT_EQ(steps, h.records.size());
+    uint8_t ends[HISTORY_CODES][32];
+    history_state_after(h, h.records.size(), ends);
+    std::string now = read_file(state);
+    for (int i = 0; i < HISTORY_CODES; i++)
+      EXPECT_EQ(now.substr(34 * i + 2, 32), std::string(reinterpret_cast<char*>(ends[i]), 32));
   }
 }
