@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fnt/commands.h"
+#include "fnt/history_commands.h"
 #include "fnt/image_file.h"
 
 namespace {
@@ -24,6 +25,9 @@ const char* const Usage =
     "  import IN OUT.FNT         IN: .bdf, .hex, a .png sheet, or any font FreeType opens\n"
     "                            (.ttf, .otf, .pcf, ...)\n"
     "  text IN OUT               a PC-98 Shift-JIS text file to UTF-8\n"
+    "  history [STATE]           the editor's steps kept beside its state file\n"
+    "  restore --at N OUT.FNT [STATE], restore --at N --state [STATE]\n"
+    "                            the user characters as after step N, to OUT.FNT or the state\n"
     "  text -o OUTDIR IN...      many, into OUTDIR under their own names (-r: folder trees)\n"
     "  ls IMAGE[::DIR]           what a disk image holds, a line for each entry\n"
     "\n"
@@ -124,6 +128,7 @@ int main(int argc, char** argv) {
     return EXIT_DONE;
   }
   if (first.rfind("-", 0) == 0) return usage_error("unknown option " + first);
+  if (first == "history" || first == "restore") return fnt_history_command(argc - 1, argv + 1);
   const CommandHelp* command = nullptr;
   for (const CommandHelp& c : Commands)
     if (first == c.name) command = &c;
