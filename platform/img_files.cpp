@@ -144,6 +144,11 @@ int save_file(ImgVolume* v, const std::vector<std::string>& dir, const std::stri
       if (p.bytes[32 * i] == 0 || p.bytes[32 * i] == 0xE5) free_slot = int(i);
     if (free_slot >= 0) {
       where = p.where[free_slot];
+      // The slot was the directory's end: the end moves to the next slot, so that whatever
+      // lay beyond it stays unused.
+      if (p.bytes[32 * free_slot] == 0 && size_t(free_slot) + 1 < p.where.size() &&
+          p.bytes[32 * (free_slot + 1)] != 0)
+        changes.push_back({p.where[free_slot + 1], std::vector<uint8_t>(32, 0)});
     } else {
       // The directory grows by a cluster of empty slots; the root cannot.
       std::vector<uint32_t> more;

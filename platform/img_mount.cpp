@@ -163,8 +163,12 @@ int img_list(int volume, const std::vector<std::string>& dir, std::vector<ImgEnt
   out->clear();
   for (size_t i = 0; i < where.size() && bytes[32 * i] != 0; i++) {
     ImgEntry e = entry_of(&bytes[32 * i]);
-    // A name DOS could not type (lower case from some tool) is left out, as on a host drive.
-    if (!e.name.empty() && dos_valid_name(e.name)) out->push_back(e);
+    // A name DOS could not type (lower case from some tool) is left out, as on a host drive;
+    // a name held twice is the first entry's, the one every lookup finds.
+    if (e.name.empty() || !dos_valid_name(e.name)) continue;
+    bool again = false;
+    for (const ImgEntry& seen : *out) again = again || seen.name == e.name;
+    if (!again) out->push_back(e);
   }
   return 0;
 }

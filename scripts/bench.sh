@@ -184,6 +184,9 @@ BUILD_DIR="$build" ./scripts/bench-frame-ratio.sh
 echo
 echo "== mikeron-fnt text against iconv =="
 BUILD_DIR="$build" ./scripts/bench-fnt-text.sh
+echo
+echo "== drives over disk images against directories =="
+BUILD_DIR="$build" ./scripts/bench-image.sh
 ./scripts/window-idle-check.sh "$bin" || true
 if [ -x scripts/bench-web.sh ]; then
   echo

@@ -254,3 +254,21 @@ TEST(ImageDrives, APartitionThatIsNotThereIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name that two entries hold (from some damaged disk) is listed once, as the first entry:
+// the one that opening the name finds.
+TEST(ImageDrives, ANameHeldTwiceIsListedOnceAsItsFirstEntry) {
+  REQUIRE_TOOLS();
+  std::string img = make_temp_dir() + "/TWICE.HDM";
+  ASSERT_EQ(make_floppy(img, kind_2hd()), 0);
+  fill(img);
+  rename_entry(img, "OTHER   FNT", "MYSET   FNT");
+  HeadlessRun r = browse(img);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(cg_summary(r.file("after.cg")), cg_summary(cg_state(kSet)));
+  EXPECT_EQ(cells_of(r), (std::vector<std::string>{"<..      >", "<SUB     >", " MYSET"}));
+}
+
+}  // namespace

@@ -306,3 +306,33 @@ TEST(ImageSave, AJournalFoundAtStartIsPlayedBackFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// What lies past a directory's end mark is no entry: a new file put in the end mark's slot
+// moves the mark on, and an old entry beyond it never comes back to life (here one whose
+// chain would leave the disk, which the next start would refuse).
+TEST(ImageSave, ANewEntryKeepsWhatLiesPastTheDirectorysEndUnused) {
+  REQUIRE_TOOLS();
+  std::string image = make_temp_dir() + "/GAME.HDM";
+  write_file(image, fresh_volume(containers()[0]));
+  std::string bytes = read_file(image);
+  size_t entry = bytes.find("MYSET   FNT");
+  ASSERT_NE(entry, std::string::npos);
+  std::string ghost = "GHOST   FNT" + std::string(15, '\0');
+  ghost += std::string{char(0xF0), 0x0F, 0x10, 0, 0, 0};  // cluster 0xFF0, 16 bytes
+  bytes.replace(entry + 64, 32, ghost);                   // one free slot after MYSET
+  write_file(image, bytes);
+  HeadlessRun r = save_into(image, "NEWSET");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(beeps(r), 0);
+  HeadlessRun next = run_headless(std::string(OPEN_FILE) + "text t.txt\n",
+                                  {"--drive", "A=" + image, "--cwd", "A:\\FONTS"});
+  ASSERT_EQ(next.status, 0) << next.err;
+  std::string listing = next.file("t.txt");
+  EXPECT_NE(listing.find("NEWSET"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("GHOST"), std::string::npos) << listing;
+  EXPECT_EQ(mtype(image, "FONTS/NEWSET.FNT"), r.file("saved.cg"));
+}
+
+}  // namespace
