@@ -94,10 +94,12 @@ int16_t edit_file_name() {
   start_text();
   DrawnEnd = 0;
   kb_flush();
+  kb_want_text(true);
   for (;;) {
     draw_text();
     int key = wait_key();
     if (key == 0 || key == 0x1B) {
+      kb_want_text(false);
       draw_file_name_line(5, 23);
       return -1;
     }
@@ -119,6 +121,7 @@ int16_t edit_file_name() {
       append(&one, 1);
     }
   }
+  kb_want_text(false);
   std::strcpy(CurrentFileName, EditText);
   tx_locate(15 + int(std::strlen(EditText)), 23);
   tx_puts("  ");

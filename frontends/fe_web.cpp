@@ -51,6 +51,7 @@ EM_JS(void, web_present, (const uint8_t* rgba, int first, int lines),
 EM_JS(void, web_want_lock, (int on), { Module.web.wantLock(on); });
 EM_JS(void, web_pointer_moved, (), { Module.web.pointerMoved(); });
 EM_JS(void, web_bell, (), { Module.web.bell(); });
+EM_JS(void, web_text_wanted, (int on), { Module.web.textWanted(!!on); });
 // Writes drive A: and the state to the browser's storage if they changed, then sleeps until the
 // page has news or timeout_ms have passed (-1: no timeout; 0: only hands the browser its turn).
 EM_ASYNC_JS(void, web_wait, (int timeout_ms), { await Module.web.wait(timeout_ms); });
@@ -151,8 +152,18 @@ static bool compose(double now, bool blink) {
   return true;
 }
 
+// The page offers an on-screen keyboard while the program reads typed text.
+static void follow_text_wanted() {
+  static int told = -1;
+  int now = kb_text_wanted();
+  if (now == told) return;
+  told = now;
+  web_text_wanted(now);
+}
+
 static void wait(int timeout_ms) {
   fe_web_menu_watch();  // the help names the button under the pointer
+  follow_text_wanted();
   web_wait(timeout_ms);
   LastYield = emscripten_get_now();
 }

@@ -12,6 +12,11 @@ int kb_poll();
 enum { KB_SHORTCUT_UNDO = 1, KB_SHORTCUT_REDO = 2 };
 int kb_take_shortcut();
 
+// Whether the program reads typed text now (the name editor): a front end may then offer an
+// on-screen keyboard. Set by the program where it starts and ends reading.
+void kb_want_text(bool on);
+bool kb_text_wanted();
+
 // The machine's side.
 void kb_power_on();
 void kb_host_key(uint8_t byte);  // a byte into the type-ahead buffer (dropped when it is full)

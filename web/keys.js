@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Keys for the machine: Enter, Esc and Backspace as their bytes, typed text from a field.
-import {EV_CHAR, EV_KEY, push} from './machine.js';
+import {EV_CHAR, EV_KEY, push, web} from './machine.js';
 import {canvas} from './screen.js';
 
 const keys = document.getElementById('keys');
@@ -11,12 +11,33 @@ const keys = document.getElementById('keys');
 // its composition, into the field.
 const KEY_BYTES = {Enter: 0x0D, Escape: 0x1B, Backspace: 0x08};
 const KEYS_IDLE_MS = 5000;
-let keysTimer = null, composing = false;
+let keysTimer = null, composing = false, textWanted = false;
 export function holdKeys() {
   if (document.activeElement !== keys) keys.focus({preventScroll: true});
   clearTimeout(keysTimer);
-  keysTimer = setTimeout(() => { if (!composing && document.activeElement === keys) keys.blur(); },
-                         KEYS_IDLE_MS);
+  keysTimer = setTimeout(() => {
+    if (!composing && !textWanted && document.activeElement === keys) keys.blur();
+  }, KEYS_IDLE_MS);
+}
+
+// While the program reads typed text (the name editor) the field keeps the focus, so that a
+// phone shows its on-screen keyboard: the tap that opened the editor lets the page focus it.
+// Other taps never focus it, and the keyboard goes when the editor closes.
+web.textWanted = function (on) {
+  textWanted = on;
+  document.body.classList.toggle('typing', on);
+  if (on) holdKeys();
+  else if (document.activeElement === keys) keys.blur();
+};
+keys.addEventListener('blur', () => {
+  if (textWanted) setTimeout(() => { if (textWanted) keys.focus({preventScroll: true}); }, 0);
+});
+// The name editor's Esc and Enter on the page, for on-screen keyboards without them; they
+// leave the focus in the field.
+for (const [id, byte] of [['key-esc', 0x1B], ['key-enter', 0x0D]]) {
+  const b = document.getElementById(id);
+  b.addEventListener('pointerdown', e => e.preventDefault());
+  b.addEventListener('click', () => push(EV_KEY, byte, 0));
 }
 function specialKey(e) {
   if (e.isComposing || !(e.key in KEY_BYTES)) return false;

@@ -5,6 +5,7 @@ import {web} from './machine.js';
 import './screen.js';
 import './keys.js';
 import './pointer.js';
+import './touch.js';
 import './bell.js';
 import './program.js';
 import './files.js';
