@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // An X client that measures a program's window as a user sees it, for scripts/bench.sh:
 //   xprobe first-frame CMD [ARGS...]   starts CMD; prints "PID WINDOW MS" once a new top-level
-//                                      window's pixels are not all one colour (polled each ms)
+//                                      window's pixels are not all one colour (polled each ms;
+//                                      given up after $XPROBE_TIMEOUT seconds, default 30)
 //   xprobe geometry WINDOW             prints "X Y WIDTH HEIGHT" of the window on the screen
 //   xprobe motion WINDOW X0 Y0 X1 Y1 SECONDS HZ
 //                                      moves the pointer (XTest) to and fro over the rectangle
@@ -141,7 +142,9 @@ static int first_frame(char** cmd) {
     execvp(cmd[0], cmd);
     _exit(127);
   }
-  while (now_ms() - t0 < 30000) {
+  const char* limit = std::getenv("XPROBE_TIMEOUT");
+  double timeout_ms = 1000 * (limit ? std::atof(limit) : 30);
+  while (now_ms() - t0 < timeout_ms) {
     for (Window w : top_windows())
       if (!old.count(w) && drawn(w)) {
         std::printf("%d 0x%lx %.1f\n", int(pid), w, now_ms() - t0);
@@ -154,7 +157,7 @@ static int first_frame(char** cmd) {
     }
     sleep_ms(1);
   }
-  std::fprintf(stderr, "xprobe: no window drawn in 30 s\n");
+  std::fprintf(stderr, "xprobe: no window drawn in %.0f s\n", timeout_ms / 1000);
   return 1;
 }
 

@@ -4,7 +4,9 @@
 # reference's figure, the ratio and the goal: the window against gbdfed on a BDF made from
 # Shinonome (start to first drawn frame, CPU while the pointer moves over the grids, button press
 # to the dot on screen, peak memory), the headless machine against /bin/true, 書込 and 読込
-# against plain stdio; then the frame-compose and ROM benchmarks and the window's idle check.
+# against plain stdio; the installed program's start from the ROM installed with it against
+# gbdfed's; ./scripts/start.sh in a fresh copy of the tree to its window against `cmake --build`
+# of the same; then the frame-compose and ROM benchmarks and the window's idle check.
 # Usage: scripts/bench.sh [RUNS]   (RUNS: starts of each window to take the median of; 9)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +17,7 @@ runs=${1:-9}
 build=$root/build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMIKERON_TESTS=OFF >/dev/null
 if ! cmake --build "$build" -j"$(nproc)" --target mikeron mikeron_window xprobe pcf_to_bdf \
-  stdio_ref bench_frame bench_cg_rom bench_fnt >"$build/bench-build.log" 2>&1; then
+  stdio_ref bench_frame bench_cg_rom bench_fnt mikeron-fnt mikeron-rom >"$build/bench-build.log" 2>&1; then
   cat "$build/bench-build.log" >&2
   exit 2
 fi
@@ -73,6 +75,25 @@ for _ in $(seq "$runs"); do
   sleep 0.3
 done
 row "start to first drawn frame (median)" "$(median <"$work/m.ms")" gbdfed "$(median <"$work/g.ms")" ms 0.6
+
+# The same for the program as `cmake --install` puts it: it takes the ROM installed with it, so
+# the fonts are hidden and no cache is there to help.
+cmake --install "$build" --prefix "$work/inst" >/dev/null
+mkdir -p "$work/nofonts"
+start_installed() {
+  (cd "$work/drive" && MIKERON_FONT_DIR="$work/nofonts" XDG_CACHE_HOME="$work/nocache" \
+    "$probe" first-frame "$work/inst/bin/mikeron" --cg-state "$work/cg-state")
+}
+start_installed | { read -r p _ _; kill "$p"; }
+: >"$work/i.ms"
+: >"$work/g.ms"
+for _ in $(seq "$runs"); do
+  start_installed | { read -r p _ ms; echo "$ms" >>"$work/i.ms"; kill "$p"; }
+  sleep 0.3
+  start_gbdfed | { read -r p _ ms; echo "$ms" >>"$work/g.ms"; kill "$p"; }
+  sleep 0.3
+done
+row "start to first frame, installed ROM (median)" "$(median <"$work/i.ms")" gbdfed "$(median <"$work/g.ms")" ms 0.9
 
 # One session of each program for the rest: pointer motion, presses, memory.
 read -r mpid mwin _ < <(start_mikeron)
@@ -172,6 +193,40 @@ read -r _ io_save _ io_load < <("$build/stdio_ref" "$work/drive" 300)
 per() { awk -v a="$1" -v b="$2" -v n="$ops" 'BEGIN { printf "%.4f", (a - b) / n }'; }
 row "save of 188 codes through 書込" "$(per "$ms_save" "$ms_empty")" "durable stdio" "$io_save" ms 1.5
 row "load of 188 codes through 読込" "$(per "$ms_load" "$ms_empty")" stdio "$io_load" ms 2
+
+# ./scripts/start.sh in a fresh copy of the tree, the packages present: from its start to the
+# window's first frame, against `cmake --build` of the same targets in another fresh copy,
+# configured beforehand as start.sh configures it, both with start.sh's parallel jobs.
+# START_BUILDS (default 2) of each, taking turns at going first; the means.
+copy_tree() {
+  mkdir -p "$1"
+  git -C "$root" ls-files -z -co --exclude-standard | (cd "$root" && xargs -0 cp --parents -d -t "$1")
+}
+: >"$work/s.ms"
+: >"$work/b.ms"
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}  # start.sh's own choice
+plain_build() {
+  local t0 t1
+  copy_tree "$work/ref"
+  (cd "$work/ref" && cmake -S . -B build -DMIKERON_TESTS=OFF -DMIKERON_BENCH=OFF >/dev/null)
+  t0=$(date +%s%N)
+  (cd "$work/ref" && cmake --build build -j"$jobs" >/dev/null)
+  t1=$(date +%s%N)
+  echo $(((t1 - t0) / 1000000)) >>"$work/b.ms"
+  rm -rf "$work/ref"
+}
+start_script() {
+  copy_tree "$work/fresh"
+  XPROBE_TIMEOUT=900 "$probe" first-frame "$work/fresh/scripts/start.sh" |
+    { read -r p _ ms; echo "$ms" >>"$work/s.ms"; kill "$p"; }
+  sleep 0.3
+  rm -rf "$work/fresh"
+}
+for i in $(seq "${START_BUILDS:-2}"); do
+  if [ $((i % 2)) -eq 1 ]; then plain_build; start_script; else start_script; plain_build; fi
+done
+mean() { awk '{ s += $1 } END { print NR ? s / NR : 0 }'; }
+row "start.sh in a fresh copy to the window" "$(mean <"$work/s.ms")" "cmake --build" "$(mean <"$work/b.ms")" ms 1.1
 
 echo
 echo "== all figures =="
