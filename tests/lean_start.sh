@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # What scripts/start.sh installs: the packages that building and running need, none that only
 # the tests need; every library the build takes from pkg-config and every font the ROM is built
-# from comes from one of them.
+# from comes from one of them, and the Debian package builds from them.
 # Usage: tests/lean_start.sh SOURCE-DIR MIKERON
 set -u
 source=$1
@@ -27,6 +27,15 @@ while read -r p; do
   grep -qx -- "$p" <<<"$all" || fail "the full set lacks $p"
 done <<<"$run"
 grep -q 'install-deps.sh --run$' "$source/scripts/start.sh" || fail "start.sh does not ask for the running set"
+
+# The Debian package builds from the same: each of the running set is a build dependency
+# (build-essential always is one; pkgconf is the pkg-config Debian's packages name).
+build_depends=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$source/debian/control" |
+  sed 's/^Build-Depends://; /^[A-Z]/d' | grep -oE '^ *[a-z0-9][a-z0-9.+-]+' | tr -d ' ')
+while read -r p; do
+  case $p in build-essential) continue ;; pkg-config) p=pkgconf ;; esac
+  grep -qx -- "$p" <<<"$build_depends" || fail "debian/control does not build-depend on $p"
+done <<<"$run"
 
 # The owner of a file among the running set's packages (dpkg -S says "package:arch: path").
 owned_by_run() {
