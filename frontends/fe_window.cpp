@@ -15,6 +15,7 @@
 #include "frontends/fe_window_audio.h"
 #include "frontends/fe_window_close.h"
 #include "frontends/fe_window_fit.h"
+#include "frontends/fe_window_icon.h"
 #include "frontends/fe_window_picture.h"
 #include "frontends/fe_window_pointer.h"
 #include "platform/fe.h"
@@ -271,6 +272,7 @@ static void window_poll() {
   if (!Drawn) {
     Drawn = true;
     ForcePresent = true;
+    icon_set(Win);  // the palette is the program's now
     compose(now);
     present(now);
     return;
@@ -362,6 +364,8 @@ static bool invisible_driver_unasked(const char* driver) {
 }
 
 int fe_window_start(std::string* err) {
+  // The class the desktop entry names (StartupWMClass), whatever the executable is called.
+  setenv("SDL_VIDEO_X11_WMCLASS", "mikeron", 0);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // The machine draws no text being composed; the input method shows it in its own window.

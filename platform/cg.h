@@ -51,6 +51,11 @@ const uint8_t* cg_glyph(uint16_t jis, bool* half);
 // 8 x 16 pattern (16 bytes) of a single-byte code.
 const uint8_t* cg_ank(uint8_t code);
 
+// The program's icon is this code's pattern: 外, the "gai" of gaiji.
+enum { CG_ICON_CODE = 0x3330 };
+// The icon as size x size pixels (a multiple of 16), each dot n x n of ink on ground.
+void cg_icon_draw(uint32_t* px, int size, uint32_t ink, uint32_t ground);
+
 bool cg_is_user_code(uint16_t code);
 int cg_user_index(uint16_t code);  // 0-187, or -1
 

@@ -3,7 +3,8 @@
 # The window as a desktop program, under Xvfb: an instant click (press and release in one host
 # batch) opens every menu as a held one does; SIGINT and SIGTERM keep the state and end with the
 # shell's 130 and 143; the close button ends at once with nothing unsaved, and else asks in the
-# user's language, going back unless told to quit.
+# user's language, going back unless told to quit; the window has the icon of the installed
+# ones (外) and the class "mikeron" that its desktop entry names, whatever the executable's name.
 # Usage: tests/window_desktop.sh PATH-TO-MIKERON. Exits 77 (skipped) without Xvfb, xdotool,
 # xwd or imagemagick.
 set -u
@@ -141,6 +142,32 @@ state_kept() {
   first=$(od -An -tx1 -j2 -N1 "$work/run/cg-state" 2>/dev/null | tr -d ' ')
   [ "$first" = 80 ] || fail "$1: the state file's 0x7621 starts with '$first', not 80"
 }
+
+# --- The icon and the class, also for a copy of the program under another name. ---
+if command -v xprop >/dev/null; then
+  mkdir -p "$work/other"
+  cp "$bin" "$work/other/gaiji-editor"
+  cp "$(dirname "$bin")/mikeron-window.so" "$work/other/"
+  convert "$(dirname "$0")/../data/icons/mikeron-64.png" txt:- |
+    awk 'NR > 1 { print substr($3, 2, 6) }' >"$work/icon.want"
+  for b in "$bin" "$work/other/gaiji-editor"; do
+    real_bin=$bin bin=$b
+    start_app
+    bin=$real_bin
+    class=$(xprop -id "$win" WM_CLASS)
+    [ "$class" = 'WM_CLASS(STRING) = "mikeron", "mikeron"' ] || fail "$b: $class"
+    xprop -id "$win" -notype 32c _NET_WM_ICON | cut -d= -f2 | tr -d ' ' | tr ',' '\n' \
+      >"$work/icon.prop"
+    [ "$(head -n 2 "$work/icon.prop" | tr '\n' ' ')" = "64 64 " ] ||
+      fail "$b: the icon is not 64 x 64: $(head -c 80 "$work/icon.prop")"
+    tail -n +3 "$work/icon.prop" | awk '{ printf "%06X\n", $1 % 16777216 }' >"$work/icon.got"
+    cmp -s "$work/icon.got" "$work/icon.want" || fail "$b: the icon is not data/icons/mikeron-64.png"
+    kill -TERM "$app_pid"
+    wait_end
+  done
+else
+  echo "icon and class: skipped (xprop is not installed)"
+fi
 
 # --- Signals: the state is kept and the status is the shell's. ---
 for sig in INT:130 TERM:143 HUP:129; do

@@ -15,8 +15,6 @@
 #include "platform/cg.h"
 #include "platform/frame.h"
 
-static const uint16_t IconCode = 0x3330;  // 外
-
 // A palette entry of the editor as the screen shows it, 0x00RRGGBB.
 static uint32_t rgb(int index) {
   uint32_t c = EditorPalette[index];
@@ -29,11 +27,9 @@ static bool dot(const uint8_t* pattern, int x, int y) {
 
 static const int IconSizes[] = {16, 32, 48, 64, 128, 256};
 
-static int write_png(const std::string& path, const uint8_t* pattern, int size) {
+static int write_png(const std::string& path, int size) {
   static uint32_t px[1024 * 1024];
-  int n = size / 16;
-  for (int y = 0; y < size; y++)
-    for (int x = 0; x < size; x++) px[size * y + x] = dot(pattern, x / n, y / n) ? rgb(4) : rgb(0);
+  cg_icon_draw(px, size, rgb(4), rgb(0));  // as the window draws its own
   return png_write_rgb(path.c_str(), px, size, size);
 }
 
@@ -76,11 +72,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool half = false;
-  const uint8_t* pattern = cg_glyph(IconCode, &half);
+  const uint8_t* pattern = cg_glyph(CG_ICON_CODE, &half);
   std::string dir = argv[1];
   bool ok = write_svg(dir + "/mikeron.svg", pattern) == 0;
   for (int size : sizes)
-    ok = ok && write_png(dir + "/mikeron-" + std::to_string(size) + ".png", pattern, size) == 0;
+    ok = ok && write_png(dir + "/mikeron-" + std::to_string(size) + ".png", size) == 0;
   if (!ok) {
     std::fprintf(stderr, "make-icon: cannot write into %s\n", dir.c_str());
     return 1;
