@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "fnt/formats.h"
+#include "fnt/line_reader.h"
 
 namespace {
 
@@ -109,24 +111,20 @@ std::string bdf_bytes(const GlyphSet& set, const std::string& family, bool unico
 namespace {
 
 struct BdfReader {
-  std::string_view text;
-  size_t at = 0;
+  LineReader lines;
   int line_number = 0;
   std::string_view line;  // the current line, without its end
 
-  // Lines end in LF, CR LF or a lone CR (as old Macintosh tools wrote them).
   bool next_line() {
-    if (at >= text.size()) return false;
-    size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = text.size();
-    line = text.substr(at, end - at);
-    at = end + 1;
-    if (end < text.size() && text[end] == '\r' && at < text.size() && text[at] == '\n') at++;
+    if (!line_reader_next(&lines, &line)) {
+      line = {};
+      return false;
+    }
     line_number++;
     return true;
   }
   std::string_view keyword() const { return line.substr(0, line.find(' ')); }
-  std::string where() const { return "line " + std::to_string(line_number); }
+  std::string where() const { return "line " + grouped(size_t(line_number)); }
 };
 
 // Whole numbers of a line after its keyword; false unless there are exactly n of them.
@@ -155,21 +153,43 @@ std::string property_value(std::string_view line) {
   return std::string(v);
 }
 
+// What went wrong at the current line; a read that failed, or a line too long, before it.
 int fail(std::string* err, const BdfReader& r, const std::string& what) {
-  *err = r.where() + ": " + what;
+  if (r.lines.error)
+    *err = std::string("cannot read it: ") + std::strerror(r.lines.error);
+  else if (r.lines.too_long)
+    *err = "line " + grouped(size_t(r.line_number) + 1) + " is longer than " +
+           std::to_string(LineReader::MAX_LINE / 1024) + " KB; is it a BDF font?";
+  else
+    *err = r.where() + ": " + what;
   return -1;
 }
+
+int read_bdf(BdfReader& r, GlyphSet* set, Warnings* warnings, std::string* err);
 
 }  // namespace
 
 int bdf_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings,
              std::string* err) {
+  auto r = std::make_unique<BdfReader>();
+  line_reader_memory(&r->lines, data.data(), data.size());
+  return read_bdf(*r, set, warnings, err);
+}
+
+int bdf_read_file(int fd, GlyphSet* set, Warnings* warnings, std::string* err) {
+  auto r = std::make_unique<BdfReader>();
+  line_reader_file(&r->lines, fd);
+  return read_bdf(*r, set, warnings, err);
+}
+
+namespace {
+
+int read_bdf(BdfReader& r, GlyphSet* set, Warnings* warnings, std::string* err) {
   std::memset(set, 0, sizeof *set);
-  BdfReader r;
-  r.text = std::string_view(reinterpret_cast<const char*>(data.data()), data.size());
   while (r.next_line() && r.line.empty()) {
   }
   if (r.keyword() != "STARTFONT") {
+    if (r.lines.error || r.lines.too_long) return fail(err, r, "");
     *err = "not a BDF font (it does not begin with STARTFONT)";
     return -1;
   }
@@ -318,6 +338,8 @@ int bdf_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
                       " outside the user codes (7621-777E, U+E000-U+E0BB) left out");
   return 0;
 }
+
+}  // namespace
 
 bool place_bitmap(const uint8_t* rows, int row_bytes, int width, int height, int left, int top,
                   uint8_t* pattern) {

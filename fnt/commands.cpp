@@ -2,9 +2,13 @@
 // info, show, export, import and text.
 #include "fnt/commands.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "fnt/formats.h"
@@ -211,26 +215,44 @@ int fnt_import(const std::string& in, const std::string& out) {
               " must end in .FNT (a mikeron font file) (see mikeron-fnt --help)");
     return EXIT_USAGE;
   }
-  std::vector<uint8_t> data;
   std::string err;
-  if (read_host_file(in, &data, &err, IMPORT_FILE_LIMIT) != 0) {
+  int fd = open_host_input(in, &err);
+  if (fd < 0) {
     fnt_error(err);
     return EXIT_FAILED;
   }
-  bool packed = data.size() >= 2 && data[0] == 0x1F && data[1] == 0x8B;
-  if (unpack_input(&data, &err) != 0) {
-    fnt_error(in + ": " + err);
-    return EXIT_FAILED;
-  }
-  // A packed file is read as what it holds: "set.bdf.gz" as a BDF.
+  uint8_t magic[3] = {};
+  ssize_t got = pread(fd, magic, sizeof magic, 0);
+  std::vector<uint8_t> data(magic, magic + (got > 0 ? got : 0));
   std::string ext = file_extension(in);
-  if (packed && ext == ".gz") ext = file_extension(in.substr(0, in.size() - 3));
   GlyphSet set;
   Warnings warnings;
-  int r = ext == ".bdf"   ? bdf_read(data, &set, &warnings, &err)
-          : ext == ".hex" ? hex_read(data, &set, &warnings, &err)
-          : ext == ".png" ? png_sheet_read(data, &set, &warnings, &err)
-                          : freetype_read(data, &set, &warnings, &err);
+  int r;
+  if (packed_input(data) || ext == ".png") {
+    // Read whole, within limits: a packed font to unpack, or an image.
+    close(fd);
+    bool gzip = packed_input(data);
+    if (read_host_file(in, &data, &err, IMPORT_FILE_LIMIT) != 0) {
+      fnt_error(err);
+      return EXIT_FAILED;
+    }
+    if (unpack_input(&data, &err) != 0) {
+      fnt_error(in + ": " + err);
+      return EXIT_FAILED;
+    }
+    // A packed file is read as what it holds: "set.bdf.gz" as a BDF.
+    if (gzip && ext == ".gz") ext = file_extension(in.substr(0, in.size() - 3));
+    r = ext == ".bdf"   ? bdf_read(data, &set, &warnings, &err)
+        : ext == ".hex" ? hex_read(data, &set, &warnings, &err)
+        : ext == ".png" ? png_sheet_read(data, &set, &warnings, &err)
+                        : freetype_read(data, &set, &warnings, &err);
+  } else {
+    // Read as it goes, whatever the file's size.
+    r = ext == ".bdf"   ? bdf_read_file(fd, &set, &warnings, &err)
+        : ext == ".hex" ? hex_read_file(fd, &set, &warnings, &err)
+                        : freetype_read_file(fd, &set, &warnings, &err);
+    close(fd);
+  }
   warn_all(in, warnings);
   if (r != 0) {
     fnt_error(in + ": " + err);

@@ -25,10 +25,13 @@ int bdf_family_name(const std::string& family, std::string* ascii, std::string* 
 // cell's bottom; dots outside the cell are clipped. Every importer fails, with one line saying
 // what the file holds instead, when no user code gets a dot.
 int bdf_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings, std::string* err);
+// The same read from an open file a piece at a time, in memory of its own whatever its size.
+int bdf_read_file(int fd, GlyphSet* set, Warnings* warnings, std::string* err);
 
 // GNU Unifont hex lines, "E000:" and 64 hex digits, sorted.
 std::string hex_bytes(const GlyphSet& set);
 int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings, std::string* err);
+int hex_read_file(int fd, GlyphSet* set, Warnings* warnings, std::string* err);
 
 // The sheet of all 188 codes: 16 columns (the low digit of the code) by 12 rows (0x762x to
 // 0x777x), each dot scale x scale pixels, with a frame and the codes along the edges.
@@ -43,6 +46,8 @@ int png_sheet_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* wa
 // top, any other with its baseline two rows above the bottom of the cell.
 int freetype_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings,
                   std::string* err);
+// The same with FreeType reading an open file where it needs to, not the whole of it.
+int freetype_read_file(int fd, GlyphSet* set, Warnings* warnings, std::string* err);
 
 // Places a glyph of width x height dots (rows of row_bytes bytes, left dot in bit 7) on the cell
 // with its top-left dot at (left, top); false when dots fell outside the cell and were clipped.

@@ -7,7 +7,10 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +45,27 @@ bool jis_encoded(FT_Face face) {
 
 }  // namespace
 
+namespace {
+
+// FreeType's reads of a font file, at the offsets it asks for; a count of 0 is a seek.
+unsigned long read_at(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                      unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;
+  unsigned long done = 0;
+  while (done < count) {
+    ssize_t n =
+        pread(int(stream->descriptor.value), buffer + done, count - done, off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += (unsigned long)n;
+  }
+  return done;
+}
+
+int read_face(FT_Face face, GlyphSet* set, Warnings* warnings, std::string* err);
+
+}  // namespace
+
 int freetype_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings,
                   std::string* err) {
   std::memset(set, 0, sizeof *set);
@@ -54,7 +78,38 @@ int freetype_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* war
     *err = "not a font FreeType can open";
     return -1;
   }
-  FT_Face face = ft.face;
+  return read_face(ft.face, set, warnings, err);
+}
+
+int freetype_read_file(int fd, GlyphSet* set, Warnings* warnings, std::string* err) {
+  std::memset(set, 0, sizeof *set);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    *err = std::string("cannot read it: ") + std::strerror(errno);
+    return -1;
+  }
+  FT_StreamRec stream{};  // outlives the face, which reads through it to its end
+  stream.size = (unsigned long)st.st_size;
+  stream.descriptor.value = fd;
+  stream.read = read_at;
+  Library ft;
+  if (FT_Init_FreeType(&ft.lib) != 0) {
+    *err = "FreeType cannot start";
+    return -1;
+  }
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &stream;
+  if (FT_Open_Face(ft.lib, &args, 0, &ft.face) != 0) {
+    *err = "not a font FreeType can open";
+    return -1;
+  }
+  return read_face(ft.face, set, warnings, err);
+}
+
+namespace {
+
+int read_face(FT_Face face, GlyphSet* set, Warnings* warnings, std::string* err) {
   if (FT_IS_SCALABLE(face)) {
     if (FT_Set_Pixel_Sizes(face, 0, 16) != 0) {
       *err = "FreeType cannot scale the font to 16 pixels";
@@ -147,3 +202,5 @@ int freetype_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* war
   }
   return 0;
 }
+
+}  // namespace

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // GNU Unifont hex lines out and in.
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "fnt/formats.h"
+#include "fnt/line_reader.h"
 
 std::string hex_bytes(const GlyphSet& set) {
   static const char digits[] = "0123456789ABCDEF";
@@ -21,20 +23,13 @@ std::string hex_bytes(const GlyphSet& set) {
   return out;
 }
 
-// A glyph of 32 digits is 8 dots wide and goes into the left half of the cell.
-int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings,
-             std::string* err) {
+namespace {
+
+int read_hex(LineReader* lines, GlyphSet* set, Warnings* warnings, std::string* err) {
   std::memset(set, 0, sizeof *set);
-  std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
   int line_number = 0, outside = 0, found = 0, seen[USER_CODES] = {};
-  size_t at = 0;
-  while (at < text.size()) {
-    // Lines end in LF, CR LF or a lone CR.
-    size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    if (end < text.size() && text[end] == '\r' && at < text.size() && text[at] == '\n') at++;
+  std::string_view line;
+  while (line_reader_next(lines, &line)) {
     line_number++;
     if (line.empty()) continue;
     std::string where = "line " + grouped(size_t(line_number)) + ": ";
@@ -89,6 +84,15 @@ int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
     std::memset(set->pattern[index], 0, FNT_PATTERN_BYTES);
     place_bitmap(rows, row_bytes, 8 * row_bytes, 16, 0, 0, set->pattern[index]);
   }
+  if (lines->error) {
+    *err = std::string("cannot read it: ") + std::strerror(lines->error);
+    return -1;
+  }
+  if (lines->too_long) {
+    *err = "line " + grouped(size_t(line_number) + 1) + " is longer than " +
+           std::to_string(LineReader::MAX_LINE / 1024) + " KB; is it a hex font?";
+    return -1;
+  }
   if (set_blank(*set)) {
     *err = nothing_found(size_t(found), size_t(outside));
     return -1;
@@ -98,4 +102,20 @@ int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings
                   count_of(size_t(outside), "glyph", "glyphs") +
                       " outside the private-use characters U+E000-U+E0BB left out");
   return 0;
+}
+
+}  // namespace
+
+// A glyph of 32 digits is 8 dots wide and goes into the left half of the cell.
+int hex_read(const std::vector<uint8_t>& data, GlyphSet* set, Warnings* warnings,
+             std::string* err) {
+  auto lines = std::make_unique<LineReader>();
+  line_reader_memory(lines.get(), data.data(), data.size());
+  return read_hex(lines.get(), set, warnings, err);
+}
+
+int hex_read_file(int fd, GlyphSet* set, Warnings* warnings, std::string* err) {
+  auto lines = std::make_unique<LineReader>();
+  line_reader_file(lines.get(), fd);
+  return read_hex(lines.get(), set, warnings, err);
 }

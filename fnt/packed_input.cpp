@@ -21,6 +21,10 @@ const char* other_packer(const std::vector<uint8_t>& d) {
 
 }  // namespace
 
+bool packed_input(const std::vector<uint8_t>& data) {
+  return gzip_packed(data) || other_packer(data);
+}
+
 int unpack_input(std::vector<uint8_t>* data, std::string* err) {
   if (const char* packer = other_packer(*data)) {
     *err = std::string("packed by ") + packer + "; unpack it first, or pack it with gzip";

@@ -468,14 +468,27 @@ TEST(FntFloods, TheFirstHundredProblemsAndACountPerKind) {
 TEST(FntImportLimits, ACompressionBombAndAHugeFileAreRefusedWithOneLine) {
   std::string dir = make_temp_dir();
   ASSERT_EQ(sh("head -c 100000000 /dev/zero | gzip -1 > bomb.pcf.gz", dir).status, 0);
-  ASSERT_EQ(sh("truncate -s 300M huge.ttf", dir).status, 0);
-  for (const char* in : {"bomb.pcf.gz", "huge.ttf"}) {
-    SCOPED_TRACE(in);
+  // Files of 300 MB of nothing: what is read whole is refused by its size; what is read as it
+  // goes, by its first line or FreeType's first look.
+  for (const char* huge : {"huge.png", "huge.ttf", "huge.bdf", "huge.hex"})
+    ASSERT_EQ(sh(std::string("truncate -s 300M ") + huge, dir).status, 0);
+  struct Case {
+    const char* in;
+    const char* message;
+  } cases[] = {
+      {"bomb.pcf.gz", "unpacks to more than 64 MB"},
+      {"huge.png", "it is 300 MB, more than the 256 MB"},
+      {"huge.ttf", "not a font FreeType can open"},
+      {"huge.bdf", "line 1 is longer than 64 KB"},
+      {"huge.hex", "line 1 is longer than 64 KB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
     write_file(dir + "/OLD.FNT", "old");
-    HeadlessRun r = fnt({"import", in, "OLD.FNT"}, dir);
+    HeadlessRun r = fnt({"import", c.in, "OLD.FNT"}, dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lines_in(r.err), 1u) << r.err;
-    EXPECT_NE(r.err.find("MB"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(read_file(dir + "/OLD.FNT"), "old");
   }
   // A font packed as X keeps its fonts comes in as it is.
@@ -532,6 +545,17 @@ TEST(FntWords, SayWhatIsThere) {
   std::string lf = bdf_font("FONT_ASCENT 14\nFONT_DESCENT 2\n", "16 16 0 -2", glyph);
   std::string cr = lf;
   std::replace(cr.begin(), cr.end(), '\n', '\r');
+  // A file is read 64 KB at a time: a long COMMENT line crosses the seam, and the CR LF after
+  // it falls on both sides of it.
+  std::string at_seam;
+  {
+    std::string crlf;
+    for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    size_t first = crlf.find("\r\n") + 2;
+    std::string comment = "COMMENT ";
+    comment += std::string(65535 - first - comment.size(), 'x');
+    at_seam = crlf.substr(0, first) + comment + "\r\n" + crlf.substr(first);
+  }
   std::string nul = lf;
   nul.replace(nul.find("ENCODING 57344"), 14,
               std::string("ENCODING 5\0"
@@ -559,6 +583,7 @@ TEST(FntWords, SayWhatIsThere) {
          return s;
        }(),
        0, ""},
+      {"CR LF across the seam of two pieces read", at_seam, 0, ""},
       {"a NUL inside ENCODING", nul, 1, "NUL"},
       {"a glyph without ENCODING", no_encoding, 0, "1 glyph has no ENCODING; left out"},
       {"one glyph outside", one_outside, 0, "1 glyph outside the user codes"},
