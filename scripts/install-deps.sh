@@ -18,7 +18,7 @@ test_packages=(
   xvfb xdotool x11-apps imagemagick openbox
   desktop-file-utils appstream groff man-db
   libx11-dev libxext-dev libxtst-dev
-  emscripten esbuild chromium nodejs python3
+  emscripten esbuild zopfli chromium nodejs python3
   xfonts-utils fontconfig fonttools
   lintian debhelper devscripts
   mtools dosfstools

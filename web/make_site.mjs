@@ -10,6 +10,7 @@
 import {execFileSync} from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import zlib from 'node:zlib';
@@ -53,9 +54,24 @@ function cp932Columns(table) {
   return out;
 }
 
+// gzip as small as it gets: Debian's zopfli where it is installed (5 % smaller than zlib's best),
+// else zlib's best.
+function gzipped(bytes) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'make-site-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'data'), bytes);
+    return execFileSync('zopfli', ['-c', '--i15', path.join(dir, 'data')], {maxBuffer: 1 << 26,
+                                                                           stdio: ['ignore', 'pipe', 'ignore']});
+  } catch (e) {
+    return zlib.gzipSync(bytes, {level: 9});
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
 function data(dir) {
-  write('font.rom.gz', zlib.gzipSync(read(path.join(dir, 'font.rom')), {level: 9}));
-  write('cp932.columns.gz', zlib.gzipSync(cp932Columns(read(path.join(dir, 'cp932.tbl'))), {level: 9}));
+  write('font.rom.gz', gzipped(read(path.join(dir, 'font.rom'))));
+  write('cp932.columns.gz', gzipped(cp932Columns(read(path.join(dir, 'cp932.tbl')))));
 }
 
 const escapeHtml = s => s.replace(/[&<>"]/g, c => ({'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;'})[c]);
