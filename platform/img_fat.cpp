@@ -76,8 +76,17 @@ struct Check {
   std::string* err;
 };
 
+// A name as a message may show it: the control bytes of a damaged entry as "?", so that the
+// message stays one line.
+std::string shown(const std::string& name) {
+  std::string s = name;
+  for (char& c : s)
+    if (uint8_t(c) < 0x20 || uint8_t(c) == 0x7F) c = '?';
+  return s;
+}
+
 std::string joined(const std::string& dir, const std::string& name) {
-  return dir.empty() ? name : dir + "\\" + name;
+  return dir.empty() ? shown(name) : dir + "\\" + shown(name);
 }
 
 bool bad(Check* c, const std::string& what) {

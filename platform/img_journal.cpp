@@ -23,7 +23,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -41,6 +40,20 @@ struct Range {
   uint64_t at;  // in the image file
   std::vector<uint8_t> now, before;
 };
+
+// CRC-32 (the polynomial of zlib and PNG), so that a torn journal is told from a whole one.
+uint32_t crc32_of(const uint8_t* p, size_t n) {
+  static uint32_t table[256];
+  if (table[1] == 0)
+    for (uint32_t i = 0; i < 256; i++) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; i++) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
 
 void put_u32(std::vector<uint8_t>* b, uint32_t v) {
   for (int i = 0; i < 4; i++) b->push_back(uint8_t(v >> (8 * i)));
@@ -96,14 +109,14 @@ std::vector<uint8_t> journal_bytes(const std::vector<Range>& ranges, uint64_t im
     put_u32(&b, uint32_t(r.before.size()));
     b.insert(b.end(), r.before.begin(), r.before.end());
   }
-  put_u32(&b, uint32_t(crc32(0, b.data(), uInt(b.size()))));
+  put_u32(&b, crc32_of(b.data(), b.size()));
   return b;
 }
 
 // The ranges of a whole journal, or false for a torn or foreign one.
 bool parse_journal(const std::vector<uint8_t>& b, uint64_t image_size, std::vector<Range>* out) {
   if (b.size() < 32 || std::memcmp(b.data(), Magic, 16) != 0) return false;
-  if (img_u32(&b[b.size() - 4]) != uint32_t(crc32(0, b.data(), uInt(b.size() - 4)))) return false;
+  if (img_u32(&b[b.size() - 4]) != crc32_of(b.data(), b.size() - 4)) return false;
   if (get_u64(&b[16]) != image_size) return false;
   uint32_t count = img_u32(&b[24]);
   size_t at = 28, end = b.size() - 4;

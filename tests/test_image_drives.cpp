@@ -158,6 +158,11 @@ TEST(ImageDrives, BadImagesStopTheStartWithOneLine) {
   std::string longer = good;
   set_fat12(&longer, 7, 0xFFF);
   cases.push_back({"file longer than its chain", longer, "LONG.FNT is longer than its clusters"});
+  std::string control = good;
+  size_t other = control.find("OTHER   FNT");
+  control.replace(other, 5, "O\nT\x1B ");
+  put_le(&control, other + 26, 0xFF0, 2);
+  cases.push_back({"a control byte in a name", control, "FONTS\\O?T?.FNT points outside the disk"});
   std::string fdi = to_anex86(good, 1024, 8, 2);
   cases.push_back({"FDI cut short", fdi.substr(0, fdi.size() - 1), "cut short"});
   std::string d88 = to_d88(good, 1024, 8);
