@@ -16,6 +16,7 @@
 
 #include "fnt/commands.h"
 #include "fnt/host_file.h"
+#include "fnt/image_file.h"
 #include "fnt/text_convert.h"
 
 namespace fs = std::filesystem;
@@ -143,6 +144,11 @@ struct Job {
 
 // The name an input keeps under the output folder: its last component, "." and ".." resolved.
 std::string name_of(const std::string& in) {
+  if (is_image_path(in)) {  // GAME.HDM::DOCS\LETTER.TXT: the name inside the image
+    std::string inside = in.substr(in.rfind("::") + 2);
+    size_t sep = inside.find_last_of("\\/");
+    return sep == std::string::npos ? inside : inside.substr(sep + 1);
+  }
   fs::path p = fs::path(in).lexically_normal();
   if (p.has_filename()) {
     std::string name = p.filename().string();
@@ -188,6 +194,10 @@ bool tree_jobs(const std::string& in, const fs::path& out_root, const struct sta
 int text_convert_files(const std::vector<std::string>& inputs, const std::string& out_dir,
                        bool recursive) {
   std::error_code ec;
+  if (is_image_path(out_dir)) {
+    fnt_error("-o " + out_dir + ": the outputs go into a folder of this computer, not of an image");
+    return EXIT_USAGE;
+  }
   struct stat od;
   if (stat(out_dir.c_str(), &od) == 0 && !S_ISDIR(od.st_mode)) {
     fnt_error(out_dir + " is not a folder (-o names the folder the outputs go into)");

@@ -10,6 +10,7 @@
 
 #include "fnt/text_convert.h"
 #include "platform/sjis.h"
+#include "tests/image_support.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -287,6 +288,22 @@ TEST(FntTextFiles, CommandLineMistakes) {
     EXPECT_EQ(lines_in(r.err), 1u) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir + "/out"));
+}
+
+// Documents inside a disk image come out under their own names.
+TEST(FntTextFiles, DocumentsInsideADiskImage) {
+  if (!have_image_tools()) GTEST_SKIP() << "needs mtools and dosfstools";
+  std::string dir = make_temp_dir();
+  std::string img = dir + "/GAME.HDM";
+  make_floppy(img, kind_2hd());
+  mmd(img, "DOCS");
+  mput(img, "DOCS/LETTER.TXT", "\x82\xA0\r\n");
+  HeadlessRun r = fnt({"text", "-o", "out", "GAME.HDM::DOCS\\LETTER.TXT"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir + "/out/LETTER.TXT"), "あ\r\n");
+  HeadlessRun into = fnt({"text", "-o", "GAME.HDM::OUT", "GAME.HDM::DOCS\\LETTER.TXT"}, dir);
+  EXPECT_EQ(into.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/GAME.HDM::OUT"));
 }
 
 }  // namespace
