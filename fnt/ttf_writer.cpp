@@ -36,10 +36,12 @@ static_assert(int(OUTLINE_DOT) == int(DOT_UNITS), "outline units are font units"
 
 TtfGlyph make_glyph(uint32_t unicode, int width, const uint8_t* pattern) {
   TtfGlyph g{unicode, width, {}, {}, {}, 0, 0, 0, 0};
-  for (int y = 0; y < 16; y++)
-    for (int x = 0; x < width; x++)
-      if (glyph_dot(pattern, x, y)) glyph_set_dot(g.pattern, x, y);
-  Outline o;
+  unsigned used = 0xFFFFu << (16 - width);  // the dots of the width, from the left
+  for (int y = 0; y < 16; y++) {
+    g.pattern[2 * y] = pattern[2 * y] & uint8_t(used >> 8);
+    g.pattern[2 * y + 1] = pattern[2 * y + 1] & uint8_t(used);
+  }
+  static Outline o;
   trace_outline(g.pattern, &o);
   g.points.assign(o.point, o.point + o.points);
   g.endPtsOfContours.assign(o.end, o.end + o.contours);
@@ -73,16 +75,18 @@ enum : uint8_t {
   Y_IS_SAME_OR_POSITIVE_Y_SHORT_VECTOR = 0x20,
 };
 
-// A coordinate delta: its flag bits and its bytes (none when zero, one when short).
-void encode_delta(int d, uint8_t short_bit, uint8_t same_bit, uint8_t* flags, SfntBytes* out) {
+// A coordinate delta: its flag bits and its bytes (none when zero, one when short, else two).
+void encode_delta(int d, uint8_t short_bit, uint8_t same_bit, uint8_t* flags, uint8_t* out,
+                  size_t* n) {
   if (d == 0) {
     *flags |= same_bit;
   } else if (d > -256 && d < 256) {
     *flags |= short_bit;
     if (d > 0) *flags |= same_bit;
-    out->uint8(unsigned(d < 0 ? -d : d));
+    out[(*n)++] = uint8_t(d < 0 ? -d : d);
   } else {
-    out->int16(d);
+    out[(*n)++] = uint8_t(unsigned(d) >> 8);
+    out[(*n)++] = uint8_t(d);
   }
 }
 
@@ -96,35 +100,44 @@ void write_simple_glyph(const TtfGlyph& g, SfntBytes* t) {
   t->int16(g.yMax);
   for (uint16_t end : g.endPtsOfContours) t->uint16(end);
   t->uint16(0);  // instructionLength: no hinting is needed on a grid of whole pixels
-  std::vector<uint8_t> flags;
-  SfntBytes xCoordinates, yCoordinates;
+  static uint8_t flags[OUTLINE_MAX_POINTS], xCoordinates[2 * OUTLINE_MAX_POINTS],
+      yCoordinates[2 * OUTLINE_MAX_POINTS], packed[2 * OUTLINE_MAX_POINTS];
+  size_t n = g.points.size(), nx = 0, ny = 0, nf = 0;
   int x = 0, y = 0;
-  for (const OutlinePoint& p : g.points) {
+  for (size_t i = 0; i < n; i++) {
+    const OutlinePoint& p = g.points[i];
     uint8_t f = ON_CURVE_POINT;
-    encode_delta(p.x - x, X_SHORT_VECTOR, X_IS_SAME_OR_POSITIVE_X_SHORT_VECTOR, &f, &xCoordinates);
-    encode_delta(p.y - y, Y_SHORT_VECTOR, Y_IS_SAME_OR_POSITIVE_Y_SHORT_VECTOR, &f, &yCoordinates);
+    encode_delta(p.x - x, X_SHORT_VECTOR, X_IS_SAME_OR_POSITIVE_X_SHORT_VECTOR, &f, xCoordinates,
+                 &nx);
+    encode_delta(p.y - y, Y_SHORT_VECTOR, Y_IS_SAME_OR_POSITIVE_Y_SHORT_VECTOR, &f, yCoordinates,
+                 &ny);
     x = p.x, y = p.y;
-    flags.push_back(f);
+    flags[i] = f;
   }
   // A flag and a count of up to 255 repeats; two bytes only pay from two repeats on.
-  for (size_t i = 0; i < flags.size();) {
+  for (size_t i = 0; i < n;) {
     size_t run = 1;
-    while (i + run < flags.size() && flags[i + run] == flags[i] && run < 256) run++;
+    while (i + run < n && flags[i + run] == flags[i] && run < 256) run++;
     if (run > 2) {
-      t->uint8(flags[i] | REPEAT_FLAG);
-      t->uint8(unsigned(run - 1));
+      packed[nf++] = flags[i] | REPEAT_FLAG;
+      packed[nf++] = uint8_t(run - 1);
     } else {
-      for (size_t k = 0; k < run; k++) t->uint8(flags[i]);
+      for (size_t k = 0; k < run; k++) packed[nf++] = flags[i];
     }
     i += run;
   }
-  t->bytes(xCoordinates.b);
-  t->bytes(yCoordinates.b);
+  t->b.insert(t->b.end(), packed, packed + nf);
+  t->b.insert(t->b.end(), xCoordinates, xCoordinates + nx);
+  t->b.insert(t->b.end(), yCoordinates, yCoordinates + ny);
 }
 
 // Glyphs on two-byte boundaries, so that the short loca (offsets halved) fits most fonts.
 std::vector<uint8_t> write_glyf(Font* f) {
   SfntBytes t;
+  size_t bytes = 0;
+  for (const TtfGlyph& g : f->glyphs)
+    bytes += 14 + 2 * g.endPtsOfContours.size() + 5 * g.points.size();
+  t.b.reserve(bytes);
   f->loca.clear();
   for (const TtfGlyph& g : f->glyphs) {
     f->loca.push_back(uint32_t(t.size()));
@@ -534,7 +547,7 @@ int font_bytes(Font* fp, const TtfOptions& options, std::vector<uint8_t>* out, s
   std::vector<uint8_t> glyf = write_glyf(&f), EBDT, EBLC;
   write_EBDT_EBLC(f.glyphs, &EBDT, &EBLC);
   // In the order of their tags, as the table directory wants them.
-  Table tables[] = {
+  std::vector<Table> tables = {
       {"EBDT", EBDT},          {"EBLC", EBLC},          {"OS/2", write_OS2(f)},
       {"cmap", write_cmap(f)}, {"gasp", write_gasp()},  {"glyf", glyf},
       {"head", write_head(f)}, {"hhea", write_hhea(f)}, {"hmtx", write_hmtx(f)},
@@ -542,7 +555,8 @@ int font_bytes(Font* fp, const TtfOptions& options, std::vector<uint8_t>* out, s
       {"post", write_post(f)}, {"prep", write_prep()},  {"vhea", write_vhea(f)},
       {"vmtx", write_vmtx(f)},
   };
-  const unsigned numTables = sizeof tables / sizeof tables[0];
+  if (!options.bitmap_strike) tables.erase(tables.begin(), tables.begin() + 2);
+  const unsigned numTables = unsigned(tables.size());
   SfntBytes font;
   font.uint32(0x00010000);  // sfntVersion: TrueType outlines
   font.uint16(numTables);
