@@ -4,6 +4,7 @@
 
 #include "fnt/machine_glyphs.h"
 #include "fnt/ttf_writer.h"
+#include "fnt/woff.h"
 
 namespace {
 
@@ -58,9 +59,12 @@ std::vector<uint32_t> characters_used(const std::string& utf8) {
   return out;
 }
 
-std::string font_face(const char* family, const std::vector<uint8_t>& ttf, const char* range) {
+// A font of the page: format "truetype" or "woff".
+std::string font_face(const char* family, const std::vector<uint8_t>& font, const char* format,
+                      const char* range) {
   std::string s = "@font-face {\n  font-family: \"" + std::string(family) + "\";\n";
-  s += "  src: url(\"data:font/ttf;base64," + base64(ttf) + "\") format(\"truetype\");\n";
+  s += std::string("  src: url(\"data:font/") + (format[0] == 'w' ? "woff" : "ttf") + ";base64," +
+       base64(font) + "\") format(\"" + format + "\");\n";
   if (range) s += "  unicode-range: " + std::string(range) + ";\n";
   return s + "}\n";
 }
@@ -70,13 +74,16 @@ std::string font_face(const char* family, const std::vector<uint8_t>& ttf, const
 int html_page(const std::string& title, const std::string& utf8,
               const std::vector<uint8_t>& gaiji_ttf, bool modern_text, std::string* page,
               std::string* err) {
-  std::vector<uint8_t> machine_ttf;
+  std::vector<uint8_t> machine_woff;
   if (!modern_text) {
     std::vector<TtfCharacter> glyphs;
     if (machine_glyphs(characters_used(utf8), &glyphs, err) != 0) return -1;
     TtfOptions o;
     o.family = "Mikeron PC-98";
-    if (ttf_characters_font_bytes(glyphs, o, &machine_ttf, err) != 0) return -1;
+    o.bitmap_strike = false;  // the browsers' font checkers drop it
+    std::vector<uint8_t> ttf;
+    if (ttf_characters_font_bytes(glyphs, o, &ttf, err) != 0) return -1;
+    machine_woff = woff_from_sfnt(ttf);
   }
   std::string& p = *page;
   p = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n";
@@ -85,12 +92,12 @@ int html_page(const std::string& title, const std::string& utf8,
     p += "<!-- The browser's fonts draw the text: their widths are no whole number of the\n"
          "     machine's 8-dot cells, so the gaiji after them may fall between pixels and blur. "
          "-->\n";
-  p += "<style>\n" + font_face("mikeron gaiji", gaiji_ttf, "U+E000-E0BB");
+  p += "<style>\n" + font_face("mikeron gaiji", gaiji_ttf, "truetype", "U+E000-E0BB");
   if (modern_text) {
     p += "pre {\n  font-family: \"mikeron gaiji\", monospace;\n  font-size: 16px;\n";
   } else {
     // The machine's text rows: 16 pixels each, the baseline 14 below their top.
-    p += font_face("mikeron pc-98", machine_ttf, nullptr);
+    p += font_face("mikeron pc-98", machine_woff, "woff", nullptr);
     p += "pre {\n  font-family: \"mikeron gaiji\", \"mikeron pc-98\", monospace;\n";
     p += "  font-size: 16px;\n  line-height: 16px;\n  font-kerning: none;\n";
   }

@@ -14,6 +14,7 @@ enum { DOT_UNITS = 64, UNITS_PER_EM = 16 * DOT_UNITS, ASCENT_DOTS = 14, DESCENT_
 struct TtfOptions {
   std::string family = "Mikeron Gaiji";  // UTF-8
   int64_t time = 0;                      // creation time, seconds since 1970
+  bool bitmap_strike = true;  // the dots at 16 pixels per em beside the outlines (EBLC, EBDT)
 };
 
 // The font file: a .notdef glyph, then one glyph for each code that holds a dot, mapped from its

@@ -242,6 +242,9 @@ BUILD_DIR="$build" ./scripts/bench-fnt-text.sh
 echo
 echo "== drives over disk images against directories =="
 BUILD_DIR="$build" ./scripts/bench-image.sh
+echo
+echo "== mikeron-fnt fonts and pages =="
+BUILD_DIR="$build" ./scripts/bench-fnt-fonts.sh
 ./scripts/window-idle-check.sh "$bin" || true
 if [ -x scripts/bench-web.sh ]; then
   echo

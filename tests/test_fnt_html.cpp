@@ -180,6 +180,13 @@ TEST(FntHtml, EmbedsTheMachinesGlyphsOfTheCharactersUsedOnly) {
                       "x\ty&lt;&amp;&gt;\r\n</pre>"),
             std::string::npos);
 
+  // The machine's glyphs as WOFF (zlib-compressed tables), which the browsers' checker takes.
+  EXPECT_EQ(fonts[1].substr(0, 4), "wOFF");
+  if (have_program("ots-sanitize")) {
+    write_file(dir + "/machine.woff", fonts[1]);
+    HeadlessRun ots = run_process({"ots-sanitize", "machine.woff", "machine.ttf"}, dir);
+    EXPECT_EQ(ots.status, 0) << ots.out << ots.err;
+  }
   FT_Library lib;
   FT_Face face;
   ASSERT_EQ(FT_Init_FreeType(&lib), 0);
