@@ -12,9 +12,9 @@ struct TtfGlyph {
   uint32_t unicode;  // 0 for .notdef
   int width;         // dots: 8 or 16
   uint8_t pattern[FNT_PATTERN_BYTES];
-  std::vector<OutlinePoint> points;  // font units
-  std::vector<uint16_t> endPtsOfContours;
+  int numberOfContours, numberOfPoints;
   int xMin, yMin, xMax, yMax;  // font units; all 0 without contours
+  std::vector<uint8_t> glyf;   // its simple-glyph data, empty without contours
   int advance() const { return width * DOT_UNITS; }
 };
 

@@ -3,8 +3,6 @@
 // as the format documents them (the bitmap strike's in fnt/ttf_bitmaps.cpp).
 #include "fnt/ttf_writer.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -34,37 +32,6 @@ const int CELL_TOP = ASCENT_DOTS * DOT_UNITS;
 
 static_assert(int(OUTLINE_DOT) == int(DOT_UNITS), "outline units are font units");
 
-TtfGlyph make_glyph(uint32_t unicode, int width, const uint8_t* pattern) {
-  TtfGlyph g{unicode, width, {}, {}, {}, 0, 0, 0, 0};
-  unsigned used = 0xFFFFu << (16 - width);  // the dots of the width, from the left
-  for (int y = 0; y < 16; y++) {
-    g.pattern[2 * y] = pattern[2 * y] & uint8_t(used >> 8);
-    g.pattern[2 * y + 1] = pattern[2 * y + 1] & uint8_t(used);
-  }
-  static Outline o;
-  trace_outline(g.pattern, &o);
-  g.points.assign(o.point, o.point + o.points);
-  g.endPtsOfContours.assign(o.end, o.end + o.contours);
-  if (o.points == 0) return g;
-  g.xMin = g.yMin = INT_MAX, g.xMax = g.yMax = INT_MIN;
-  for (const OutlinePoint& p : g.points) {
-    g.xMin = std::min(g.xMin, p.x);
-    g.yMin = std::min(g.yMin, p.y);
-    g.xMax = std::max(g.xMax, p.x);
-    g.yMax = std::max(g.yMax, p.y);
-  }
-  return g;
-}
-
-// A hollow box, the usual sign of a character the font lacks.
-TtfGlyph notdef_glyph() {
-  uint8_t box[FNT_PATTERN_BYTES] = {};
-  for (int y = 1; y <= 14; y++)
-    for (int x = 2; x <= 13; x++)
-      if (y == 1 || y == 14 || x == 2 || x == 13) glyph_set_dot(box, x, y);
-  return make_glyph(0, 16, box);
-}
-
 // The simple-glyph flags.
 enum : uint8_t {
   ON_CURVE_POINT = 0x01,
@@ -90,22 +57,23 @@ void encode_delta(int d, uint8_t short_bit, uint8_t same_bit, uint8_t* flags, ui
   }
 }
 
-// A glyph without contours has no data at all.
-void write_simple_glyph(const TtfGlyph& g, SfntBytes* t) {
-  if (g.endPtsOfContours.empty()) return;
-  t->int16(int(g.endPtsOfContours.size()));  // numberOfContours
+// The glyph's data in glyf; a glyph without contours has none at all.
+void write_simple_glyph(const Outline& o, const TtfGlyph& g, SfntBytes* t) {
+  if (o.contours == 0) return;
+  t->b.reserve(14 + 2 * size_t(o.contours) + 5 * size_t(o.points));
+  t->int16(o.contours);  // numberOfContours
   t->int16(g.xMin);
   t->int16(g.yMin);
   t->int16(g.xMax);
   t->int16(g.yMax);
-  for (uint16_t end : g.endPtsOfContours) t->uint16(end);
+  for (int k = 0; k < o.contours; k++) t->uint16(unsigned(o.end[k]));  // endPtsOfContours
   t->uint16(0);  // instructionLength: no hinting is needed on a grid of whole pixels
   static uint8_t flags[OUTLINE_MAX_POINTS], xCoordinates[2 * OUTLINE_MAX_POINTS],
       yCoordinates[2 * OUTLINE_MAX_POINTS], packed[2 * OUTLINE_MAX_POINTS];
-  size_t n = g.points.size(), nx = 0, ny = 0, nf = 0;
+  size_t n = size_t(o.points), nx = 0, ny = 0, nf = 0;
   int x = 0, y = 0;
   for (size_t i = 0; i < n; i++) {
-    const OutlinePoint& p = g.points[i];
+    const OutlinePoint& p = o.point[i];
     uint8_t f = ON_CURVE_POINT;
     encode_delta(p.x - x, X_SHORT_VECTOR, X_IS_SAME_OR_POSITIVE_X_SHORT_VECTOR, &f, xCoordinates,
                  &nx);
@@ -131,17 +99,49 @@ void write_simple_glyph(const TtfGlyph& g, SfntBytes* t) {
   t->b.insert(t->b.end(), yCoordinates, yCoordinates + ny);
 }
 
+TtfGlyph make_glyph(uint32_t unicode, int width, const uint8_t* pattern) {
+  TtfGlyph g{unicode, width, {}, 0, 0, 0, 0, 0, 0, {}};
+  unsigned used = 0xFFFFu << (16 - width);  // the dots of the width, from the left
+  for (int y = 0; y < 16; y++) {
+    g.pattern[2 * y] = pattern[2 * y] & uint8_t(used >> 8);
+    g.pattern[2 * y + 1] = pattern[2 * y + 1] & uint8_t(used);
+  }
+  static Outline o;
+  trace_outline(g.pattern, &o);
+  g.numberOfContours = o.contours, g.numberOfPoints = o.points;
+  if (o.points == 0) return g;
+  g.xMin = g.yMin = INT_MAX, g.xMax = g.yMax = INT_MIN;
+  for (int i = 0; i < o.points; i++) {
+    g.xMin = std::min(g.xMin, o.point[i].x);
+    g.yMin = std::min(g.yMin, o.point[i].y);
+    g.xMax = std::max(g.xMax, o.point[i].x);
+    g.yMax = std::max(g.yMax, o.point[i].y);
+  }
+  SfntBytes data;
+  write_simple_glyph(o, g, &data);
+  g.glyf = std::move(data.b);
+  return g;
+}
+
+// A hollow box, the usual sign of a character the font lacks.
+TtfGlyph notdef_glyph() {
+  uint8_t box[FNT_PATTERN_BYTES] = {};
+  for (int y = 1; y <= 14; y++)
+    for (int x = 2; x <= 13; x++)
+      if (y == 1 || y == 14 || x == 2 || x == 13) glyph_set_dot(box, x, y);
+  return make_glyph(0, 16, box);
+}
+
 // Glyphs on two-byte boundaries, so that the short loca (offsets halved) fits most fonts.
 std::vector<uint8_t> write_glyf(Font* f) {
   SfntBytes t;
   size_t bytes = 0;
-  for (const TtfGlyph& g : f->glyphs)
-    bytes += 14 + 2 * g.endPtsOfContours.size() + 5 * g.points.size();
+  for (const TtfGlyph& g : f->glyphs) bytes += g.glyf.size() + 1;
   t.b.reserve(bytes);
   f->loca.clear();
   for (const TtfGlyph& g : f->glyphs) {
     f->loca.push_back(uint32_t(t.size()));
-    write_simple_glyph(g, &t);
+    t.bytes(g.glyf);
     if (t.size() % 2) t.uint8(0);
   }
   f->loca.push_back(uint32_t(t.size()));
@@ -197,7 +197,7 @@ std::vector<uint8_t> write_hhea(const Font& f) {
   bool first = true;
   for (const TtfGlyph& g : f.glyphs) {
     advanceWidthMax = std::max(advanceWidthMax, g.advance());
-    if (g.endPtsOfContours.empty()) continue;  // only glyphs with contours count
+    if (g.numberOfContours == 0) continue;  // only glyphs with contours count
     minLeftSideBearing = first ? g.xMin : std::min(minLeftSideBearing, g.xMin);
     minRightSideBearing =
         first ? g.advance() - g.xMax : std::min(minRightSideBearing, g.advance() - g.xMax);
@@ -242,7 +242,7 @@ std::vector<uint8_t> write_vhea(const Font& f) {
   int minTopSideBearing = 0, minBottomSideBearing = 0, yMaxExtent = 0;
   bool first = true;
   for (const TtfGlyph& g : f.glyphs) {
-    if (g.endPtsOfContours.empty()) continue;
+    if (g.numberOfContours == 0) continue;
     int tsb = top_side_bearing(g), bottom = UNITS_PER_EM - tsb - (g.yMax - g.yMin);
     minTopSideBearing = first ? tsb : std::min(minTopSideBearing, tsb);
     minBottomSideBearing = first ? bottom : std::min(minBottomSideBearing, bottom);
@@ -504,17 +504,36 @@ std::string postscript_name(const std::string& family) {
   return (out.empty() ? std::string("MikeronGaiji") : out) + "-Regular";
 }
 
+// UTF-16BE of well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF);
+// false for anything else. By hand: iconv would load a conversion module for it.
 bool utf16be(const std::string& utf8, std::string* out) {
-  iconv_t cd = iconv_open("UTF-16BE", "UTF-8");
-  if (cd == iconv_t(-1)) return false;
-  out->assign(utf8.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t in_left = utf8.size(), out_left = out->size();
-  char* o = out->data();
-  bool ok = iconv(cd, &in, &in_left, &o, &out_left) != size_t(-1) && in_left == 0;
-  iconv_close(cd);
-  out->resize(out->size() - out_left);
-  return ok;
+  out->clear();
+  auto put = [&](uint32_t u) { *out += {char(u >> 8), char(u & 0xFF)}; };
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned b = uint8_t(utf8[i]);
+    int n = b < 0x80                ? 0
+            : b >= 0xC2 && b < 0xE0 ? 1
+            : b >= 0xE0 && b < 0xF0 ? 2
+            : b >= 0xF0 && b < 0xF5 ? 3
+                                    : -1;
+    if (n < 0 || i + size_t(n) >= utf8.size()) return false;
+    uint32_t u = n == 0 ? b : b & (0x3F >> n);
+    for (int k = 1; k <= n; k++) {
+      unsigned c = uint8_t(utf8[i + size_t(k)]);
+      if ((c & 0xC0) != 0x80) return false;
+      u = u << 6 | (c & 0x3F);
+    }
+    static const uint32_t Least[4] = {0, 0x80, 0x800, 0x10000};
+    if (u < Least[n] || u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) return false;
+    if (u >= 0x10000) {
+      put(0xD800 + ((u - 0x10000) >> 10));
+      put(0xDC00 + ((u - 0x10000) & 0x3FF));
+    } else {
+      put(u);
+    }
+    i += size_t(n) + 1;
+  }
+  return true;
 }
 
 int font_bytes(Font* fp, const TtfOptions& options, std::vector<uint8_t>* out, std::string* err) {
@@ -530,9 +549,9 @@ int font_bytes(Font* fp, const TtfOptions& options, std::vector<uint8_t>* out, s
   bool first = true;
   for (const TtfGlyph& g : f.glyphs) {
     f.monospaced = f.monospaced && g.width == f.glyphs[0].width;
-    f.maxPoints = std::max(f.maxPoints, int(g.points.size()));
-    f.maxContours = std::max(f.maxContours, int(g.endPtsOfContours.size()));
-    if (g.endPtsOfContours.empty()) continue;
+    f.maxPoints = std::max(f.maxPoints, g.numberOfPoints);
+    f.maxContours = std::max(f.maxContours, g.numberOfContours);
+    if (g.numberOfContours == 0) continue;
     f.xMin = first ? g.xMin : std::min(f.xMin, g.xMin);
     f.yMin = first ? g.yMin : std::min(f.yMin, g.yMin);
     f.xMax = first ? g.xMax : std::max(f.xMax, g.xMax);
@@ -548,11 +567,11 @@ int font_bytes(Font* fp, const TtfOptions& options, std::vector<uint8_t>* out, s
   write_EBDT_EBLC(f.glyphs, &EBDT, &EBLC);
   // In the order of their tags, as the table directory wants them.
   std::vector<Table> tables = {
-      {"EBDT", EBDT},          {"EBLC", EBLC},          {"OS/2", write_OS2(f)},
-      {"cmap", write_cmap(f)}, {"gasp", write_gasp()},  {"glyf", glyf},
-      {"head", write_head(f)}, {"hhea", write_hhea(f)}, {"hmtx", write_hmtx(f)},
-      {"loca", write_loca(f)}, {"maxp", write_maxp(f)}, {"name", write_name(f)},
-      {"post", write_post(f)}, {"prep", write_prep()},  {"vhea", write_vhea(f)},
+      {"EBDT", std::move(EBDT)}, {"EBLC", std::move(EBLC)}, {"OS/2", write_OS2(f)},
+      {"cmap", write_cmap(f)},   {"gasp", write_gasp()},    {"glyf", std::move(glyf)},
+      {"head", write_head(f)},   {"hhea", write_hhea(f)},   {"hmtx", write_hmtx(f)},
+      {"loca", write_loca(f)},   {"maxp", write_maxp(f)},   {"name", write_name(f)},
+      {"post", write_post(f)},   {"prep", write_prep()},    {"vhea", write_vhea(f)},
       {"vmtx", write_vmtx(f)},
   };
   if (!options.bitmap_strike) tables.erase(tables.begin(), tables.begin() + 2);
@@ -562,6 +581,9 @@ int font_bytes(Font* fp, const TtfOptions& options, std::vector<uint8_t>* out, s
   font.uint16(numTables);
   binary_search_header(numTables, 16, &font);
   size_t offset = 12 + 16 * numTables, head_offset = 0;
+  size_t bytes = offset;
+  for (const Table& t : tables) bytes += (t.data.size() + 3) & ~size_t(3);
+  font.b.reserve(bytes);
   for (const Table& t : tables) {
     font.tag(t.tag);
     font.uint32(sfnt_checksum(t.data));

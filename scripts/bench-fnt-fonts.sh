@@ -61,7 +61,7 @@ row() {
 }
 medians() { awk -F'"median": ' 'NF > 1 { split($2, a, ","); printf "%s ", a[1] * 1000 } END { print "" }' "$1"; }
 
-hyperfine -N -w 5 -r 60 --export-json ttf.json \
+hyperfine -N -w 10 -r 150 --export-json ttf.json \
   "$fnt export SET.FNT set.ttf" "fonttosfnt -o set.otb set.bdf" >/dev/null 2>&1
 read -r ms_ttf ms_otb < <(medians ttf.json)
 row "export .ttf of 188 codes" "$ms_ttf" fonttosfnt "$ms_otb" ms 1
