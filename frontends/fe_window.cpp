@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frontends/fe_window_audio.h"
 #include "frontends/fe_window_close.h"
@@ -18,6 +19,7 @@
 #include "frontends/fe_window_icon.h"
 #include "frontends/fe_window_picture.h"
 #include "frontends/fe_window_pointer.h"
+#include "frontends/fe_window_title.h"
 #include "platform/fe.h"
 #include "platform/frame.h"
 #include "platform/gr.h"
@@ -260,6 +262,7 @@ static void window_poll() {
   // A terminal's Ctrl+C or a session's end: the state is kept, and the status is the shell's.
   if (int sig = close_signal()) window_exit(128 + sig);
   pointer_follow_program();
+  title_follow_document(Win);
   uint64_t now = SDL_GetTicks64();
   bool news = pump_events(now);
   int kb = kb_pending();
@@ -305,31 +308,6 @@ static void window_bell() {
 }
 
 static const FrontEnd WindowFrontEnd = {window_poll, window_exit, window_bell};
-
-// The title names the font file the program was started on, as the program names it: the
-// name it was given with ".FNT" after it.
-static std::string window_title() {
-  const MachineOptions& o = machine_options();
-  std::string title = "mikeron";
-  if (o.program_args.empty() || o.program_args[0].empty()) return title;
-  const std::string& name = o.program_args[0];
-  std::string utf8;
-  for (size_t i = 0; i < name.size(); i++) {
-    uint8_t b = uint8_t(name[i]);
-    uint16_t jis = i + 1 < name.size() ? sjis_to_jis(uint16_t(b << 8 | uint8_t(name[i + 1]))) : 0;
-    if (jis != 0) {
-      utf8 += jis_to_utf8(jis);
-      i++;
-    } else if (b >= 0xA1 && b <= 0xDF) {
-      utf8 += utf8_of(0xFF61 + (b - 0xA1));  // half-width katakana
-    } else if (b >= 0x20 && b < 0x7F) {
-      utf8 += char(b);
-    } else {
-      utf8 += "?";
-    }
-  }
-  return title + " - " + utf8 + ".FNT";
-}
 
 // The scale asked for, or else the largest whole scale whose window fits the usable area of
 // the display it opens on. density is the display's real pixels per window coordinate.
@@ -394,8 +372,10 @@ int fe_window_start(std::string* err) {
   bool aspect = machine_options().aspect_4_3;
   int scale = start_scale(0, 1, aspect), w, h;
   window_size(scale, 1, aspect, &w, &h);
-  Win = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                         h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const std::vector<std::string>& args = machine_options().program_args;
+  Win = SDL_CreateWindow(title_for(args.empty() ? std::string() : args[0]).c_str(),
+                         SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!Win || !picture_start(Win, aspect)) {
     *err = std::string("cannot open a window: ") + SDL_GetError();
     SDL_Quit();

@@ -4,7 +4,8 @@
 # batch) opens every menu as a held one does; SIGINT and SIGTERM keep the state and end with the
 # shell's 130 and 143; the close button ends at once with nothing unsaved, and else asks in the
 # user's language, going back unless told to quit; the window has the icon of the installed
-# ones (外) and the class "mikeron" that its desktop entry names, whatever the executable's name.
+# ones (外) and the class "mikeron" that its desktop entry names, whatever the executable's name;
+# the title follows the font file named at start and on the FILE screen.
 # Usage: tests/window_desktop.sh PATH-TO-MIKERON. Exits 77 (skipped) without Xvfb, xdotool,
 # xwd or imagemagick.
 set -u
@@ -168,6 +169,28 @@ if command -v xprop >/dev/null; then
 else
   echo "icon and class: skipped (xprop is not installed)"
 fi
+
+# --- The title: the name given at start, then the one typed on the FILE screen. ---
+title_is() {
+  local t
+  t=$(xdotool getwindowname "$win")
+  [ "$t" = "$1" ] || fail "$2: the title is '$t', not '$1'"
+}
+start_app KANA
+title_is "mikeron - KANA.FNT" "started on KANA"
+kill -TERM "$app_pid"
+wait_end
+start_app
+title_is "mikeron" "started on no file"
+xdotool windowfocus --sync "$win"
+click 608 72   # FILE
+click 320 376  # the file name
+xdotool type --delay 50 'sub\漢'
+xdotool key Return
+sleep 0.6
+title_is 'mikeron - A:\SUB\漢.FNT' "a name typed on the FILE screen, as the program joins it"
+kill -TERM "$app_pid"
+wait_end
 
 # --- Signals: the state is kept and the status is the shell's. ---
 for sig in INT:130 TERM:143 HUP:129; do
