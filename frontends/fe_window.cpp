@@ -40,6 +40,7 @@ enum {
   // one read of the display connection serves a whole run of polls, and the poll reads it
   // anyway whenever it sleeps.
   PUMP_MS = 16,
+  BORDERS_MS = 2000,  // how long after the start a window manager may take to frame the window
 };
 
 static SDL_Window* Win;
@@ -55,6 +56,8 @@ static bool Composing;        // an input method holds text being composed
 // A button or a key came from the host since the program last went idle: what the program
 // draws for it is presented at once, however soon after the last present.
 static bool Answering;
+static uint64_t FitUntil;  // ms: until when the window manager's borders may still come; 0: done
+static void fit_borders(uint64_t now);
 [[noreturn]] static void window_exit(int code) {
   machine_save_cg_state();
   fe_window_audio_stop();
@@ -265,6 +268,7 @@ static void window_poll() {
   title_follow_document(Win);
   uint64_t now = SDL_GetTicks64();
   bool news = pump_events(now);
+  if (FitUntil) fit_borders(now);
   int kb = kb_pending();
   if (kb != LastKbPending || Ms.count != 0 || kb_shortcuts_pending() != 0) news = true;
   LastKbPending = kb;
@@ -309,20 +313,68 @@ static void window_bell() {
 
 static const FrontEnd WindowFrontEnd = {window_poll, window_exit, window_bell};
 
-// The scale asked for, or else the largest whole scale whose window fits the usable area of
-// the display it opens on. density is the display's real pixels per window coordinate.
-static int start_scale(int display, int density, bool aspect) {
-  const MachineOptions& o = machine_options();
-  if (o.scale > 0) return o.scale;
+// Where and how large the window opens, in window coordinates, on a display whose usable area
+// (less the window's borders) takes the picture that start_picture gives in real pixels, density
+// of them to a coordinate. Where the display says nothing, the whole scale asked for, else 1.
+struct StartSize {
+  int x, y, w, h;
+  bool placed;       // x and y are known
+  int brought_down;  // the scale that --scale came down to, or 0
+  int area_w, area_h;
+};
+
+static StartSize start_size(int display, int density, bool aspect, int top, int left, int bottom,
+                            int right) {
+  StartSize s = {};
+  int scale = machine_options().scale;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
-  return fitting_scale(usable.w * density, usable.h * density, aspect);
+  ScreenFit p = {0, 0, GR_WIDTH * std::max(scale, 1), picture_height(aspect) * std::max(scale, 1)};
+  if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    int aw = std::max(usable.w - left - right, 1), ah = std::max(usable.h - top - bottom, 1);
+    s.area_w = aw * density, s.area_h = ah * density;
+    p = start_picture(s.area_w, s.area_h, aspect, scale, &s.brought_down);
+    s.placed = true;
+    s.x = usable.x + left + std::max(aw - (p.w + density - 1) / density, 0) / 2;
+    s.y = usable.y + top + std::max(ah - (p.h + density - 1) / density, 0) / 2;
+  }
+  s.w = (p.w + density - 1) / density;
+  s.h = (p.h + density - 1) / density;
+  return s;
 }
 
-// The window's size in window coordinates for a scale in real pixels.
-static void window_size(int scale, int density, bool aspect, int* w, int* h) {
-  *w = (GR_WIDTH * scale + density - 1) / density;
-  *h = (picture_height(aspect) * scale + density - 1) / density;
+static StartSize Placed;  // the window as it opened
+static int Density = 1;   // real pixels to a window coordinate
+
+static void say_brought_down(const StartSize& s) {
+  static bool said;
+  if (!s.brought_down || said) return;
+  said = true;
+  std::fprintf(stderr,
+               "mikeron: --scale %d does not fit the display (%d x %d pixels free); the window "
+               "opens at --scale %d\n",
+               machine_options().scale, s.area_w, s.area_h, s.brought_down);
+}
+
+// A window manager tells the window's borders (its title bar and frame) once it has framed the
+// window; they must fit the usable area too, so the window is sized and placed again, unless it
+// was sized since it opened.
+static void fit_borders(uint64_t now) {
+  if (now > FitUntil) {
+    FitUntil = 0;
+    return;
+  }
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(Win, &top, &left, &bottom, &right) != 0) return;
+  if (top == 0 && left == 0 && bottom == 0 && right == 0) return;
+  FitUntil = 0;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(Win, &w, &h);
+  if (w != Placed.w || h != Placed.h) return;
+  StartSize s = start_size(std::max(SDL_GetWindowDisplayIndex(Win), 0), Density,
+                           machine_options().aspect_4_3, top, left, bottom, right);
+  if (s.w != w || s.h != h) SDL_SetWindowSize(Win, s.w, s.h);
+  if (s.placed) SDL_SetWindowPosition(Win, s.x, s.y);
+  say_brought_down(s);
 }
 
 // SDL falls back to drivers that show nothing where there is no display; the window then runs
@@ -370,27 +422,28 @@ int fe_window_start(std::string* err) {
   if (driver && std::strcmp(driver, "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   bool aspect = machine_options().aspect_4_3;
-  int scale = start_scale(0, 1, aspect), w, h;
-  window_size(scale, 1, aspect, &w, &h);
+  StartSize first = start_size(0, 1, aspect, 0, 0, 0, 0);
   const std::vector<std::string>& args = machine_options().program_args;
   Win = SDL_CreateWindow(title_for(args.empty() ? std::string() : args[0]).c_str(),
-                         SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         first.placed ? first.x : int(SDL_WINDOWPOS_CENTERED),
+                         first.placed ? first.y : int(SDL_WINDOWPOS_CENTERED), first.w, first.h,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!Win || !picture_start(Win, aspect)) {
     *err = std::string("cannot open a window: ") + SDL_GetError();
     SDL_Quit();
     return -1;
   }
-  // A HiDPI display shows more real pixels than window coordinates: the scale counts the real
-  // ones, so the window is sized again in its coordinates.
-  int pw = w, ph = h;
+  // On a HiDPI display more real pixels than window coordinates, which the picture counts: the
+  // window is sized again in its coordinates.
+  int pw = first.w, ph = first.h;
   SDL_GetWindowSizeInPixels(Win, &pw, &ph);
-  int density = std::max(1, pw / std::max(w, 1));
-  if (density > 1) {
-    int display = std::max(SDL_GetWindowDisplayIndex(Win), 0);
-    window_size(start_scale(display, density, aspect), density, aspect, &w, &h);
-    SDL_SetWindowSize(Win, w, h);
-  }
+  Density = std::max(1, pw / std::max(first.w, 1));
+  Placed = start_size(std::max(SDL_GetWindowDisplayIndex(Win), 0), Density, aspect, 0, 0, 0, 0);
+  if (Placed.w != first.w || Placed.h != first.h) SDL_SetWindowSize(Win, Placed.w, Placed.h);
+  SDL_SetWindowMinimumSize(Win, (GR_WIDTH + Density - 1) / Density,
+                           (GR_HEIGHT + Density - 1) / Density);
+  say_brought_down(Placed);
+  FitUntil = SDL_GetTicks64() + BORDERS_MS;
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
   if (SDL_GetWindowWMInfo(Win, &wm) && wm.subsystem == SDL_SYSWM_X11)

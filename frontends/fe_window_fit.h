@@ -17,25 +17,32 @@ inline int fitting_scale(int area_w, int area_h, bool aspect_4_3) {
   return std::max(1, std::min(area_w / GR_WIDTH, area_h / picture_height(aspect_4_3)));
 }
 
-// The screen's rectangle in window pixels: the largest whole scale that fits, centred with
-// black around it; in a window smaller than the picture, shrunk in proportion.
+// The screen's rectangle in window pixels, centred with black around it: the largest whole
+// scale that fits, where its width is at least WHOLE_FILL_TENTHS / 10 of the largest picture in
+// proportion that fits (half its area); else that largest picture, which the window draws by
+// nearest pixels up to the next whole scale and then reduces smoothly, so that every dot is as
+// large as the next to within a pixel. In a window smaller than the screen, shrunk in proportion.
 struct ScreenFit {
   int x, y, w, h;
 };
 
+enum { WHOLE_FILL_TENTHS = 7 };
+
 inline ScreenFit screen_fit(int win_w, int win_h, bool aspect_4_3 = false) {
   ScreenFit f;
   int ph = picture_height(aspect_4_3);
+  int full_w = int(int64_t(win_h) * GR_WIDTH / ph);  // as high as the window
+  if (full_w <= win_w) {
+    f.w = full_w;
+    f.h = win_h;
+  } else {
+    f.w = win_w;
+    f.h = int(int64_t(win_w) * ph / GR_WIDTH);
+  }
   int scale = std::min(win_w / GR_WIDTH, win_h / ph);
-  if (scale >= 1) {
+  if (scale >= 1 && 10 * GR_WIDTH * scale >= WHOLE_FILL_TENTHS * f.w) {
     f.w = GR_WIDTH * scale;
     f.h = ph * scale;
-  } else if (win_w * ph <= win_h * GR_WIDTH) {
-    f.w = win_w;
-    f.h = win_w * ph / GR_WIDTH;
-  } else {
-    f.h = win_h;
-    f.w = win_h * GR_WIDTH / ph;
   }
   // A window squeezed to nothing still maps every pixel somewhere.
   f.w = std::max(f.w, 1);
@@ -43,6 +50,25 @@ inline ScreenFit screen_fit(int win_w, int win_h, bool aspect_4_3 = false) {
   f.x = std::max(win_w - f.w, 0) / 2;
   f.y = std::max(win_h - f.h, 0) / 2;
   return f;
+}
+
+// The whole scale the screen is shown at, or 0 where it is shown at another size.
+inline int fit_whole_scale(const ScreenFit& f, bool aspect_4_3) {
+  int scale = f.w / GR_WIDTH;
+  bool whole = scale >= 1 && f.w == GR_WIDTH * scale && f.h == picture_height(aspect_4_3) * scale;
+  return whole ? scale : 0;
+}
+
+// The window's picture at start, in real pixels, for the area it may take (the display's usable
+// area less the window's borders): the one screen_fit gives, or the whole scale asked for.
+// A scale too large for the area comes down to the largest that fits, put in *brought_down.
+inline ScreenFit start_picture(int area_w, int area_h, bool aspect_4_3, int scale,
+                               int* brought_down) {
+  *brought_down = 0;
+  if (scale <= 0) return screen_fit(area_w, area_h, aspect_4_3);
+  int fits = fitting_scale(area_w, area_h, aspect_4_3);
+  if (scale > fits) *brought_down = scale = fits;
+  return {0, 0, GR_WIDTH * scale, picture_height(aspect_4_3) * scale};
 }
 
 inline bool screen_contains(const ScreenFit& f, int wx, int wy) {

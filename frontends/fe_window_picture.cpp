@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The window's picture: the composed screen scaled by nearest pixels into the window's surface.
+// The window's picture: the composed screen scaled by nearest pixels into the window's surface,
+// between whole scales reduced smoothly from the next one up.
 #include "frontends/fe_window_picture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/frame.h"
@@ -13,6 +15,7 @@ static uint32_t Frame[GR_WIDTH * GR_HEIGHT];  // the screen as last composed
 static bool LineChanged[GR_HEIGHT];           // lines that the last compose changed
 static bool Unshown[GR_HEIGHT];               // lines composed since the last present
 static SDL_Surface* FrameSurface;             // Frame, for SDL's own scaling
+static SDL_Surface* Enlarged;                 // between whole scales: the next one up
 
 bool picture_start(SDL_Window* win, bool aspect_4_3) {
   Win = win;
@@ -142,6 +145,27 @@ static SDL_Rect draw_run(SDL_Surface* ws, const ScreenFit& f, int y0, int y1, bo
   return dst;
 }
 
+// Between whole scales: the screen by nearest pixels at the next whole scale up, reduced
+// smoothly to the picture's size, so that the dots stay sharp squares of nearly one size. The
+// whole picture each time: a part reduced alone would not meet its neighbours exactly.
+static bool draw_between_scales(SDL_Surface* ws, const ScreenFit& f) {
+  int ph = Aspect ? GR_WIDTH * 3 / 4 : GR_HEIGHT;
+  int up = std::max(f.w / GR_WIDTH, f.h / ph) + 1;
+  int uw = GR_WIDTH * up, uh = ph * up;
+  if (!direct(ws)) return false;
+  if (Enlarged &&
+      (Enlarged->w != uw || Enlarged->h != uh || Enlarged->format->format != ws->format->format)) {
+    SDL_FreeSurface(Enlarged);
+    Enlarged = nullptr;
+  }
+  if (!Enlarged) Enlarged = SDL_CreateRGBSurfaceWithFormat(0, uw, uh, 32, ws->format->format);
+  if (!Enlarged || SDL_LockSurface(Enlarged) != 0) return false;
+  scale_lines(Enlarged, ScreenFit{0, 0, uw, uh}, 0, uh - 1);
+  SDL_UnlockSurface(Enlarged);
+  SDL_Rect all = {f.x, f.y, f.w, f.h};
+  return SDL_SoftStretchLinear(Enlarged, nullptr, ws, &all) == 0;
+}
+
 // At a whole scale only the runs of lines that changed are drawn and sent to the display, so
 // that a blinking cursor costs two scan lines and a dot and its preview two small images.
 void picture_present(bool whole) {
@@ -150,7 +174,7 @@ void picture_present(bool whole) {
   SDL_Surface* ws = SDL_GetWindowSurface(Win);
   if (!ws) return;
   ScreenFit f = screen_fit(ws->w, ws->h, Aspect);
-  int scale = f.w / GR_WIDTH;
+  int scale = fit_whole_scale(f, Aspect);
   whole = whole || scale == 0 || ws != last_ws || ws->w != last_w || ws->h != last_h;
   last_ws = ws, last_w = ws->w, last_h = ws->h;
   Run runs[MAX_RUNS];
@@ -170,7 +194,7 @@ void picture_present(bool whole) {
     bool locked = direct(ws) && SDL_LockSurface(ws) == 0;
     for (int i = 0; i < n; i++) rects[i] = draw_run(ws, f, runs[i].y0, runs[i].y1, locked);
     if (locked) SDL_UnlockSurface(ws);
-  } else {
+  } else if (f.w < GR_WIDTH || !draw_between_scales(ws, f)) {
     // Shrunk, nearest pixels would drop whole lines of the grids; blend them instead.
     SDL_Rect all = {f.x, f.y, f.w, f.h};
     if (SDL_SoftStretchLinear(FrameSurface, nullptr, ws, &all) != 0)

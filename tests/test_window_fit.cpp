@@ -11,12 +11,19 @@ struct FitCase {
   int x, y, w, h;
 };
 
+// A whole scale where it fills at least 0.7 of the width the picture could have (half its area),
+// else the largest picture in proportion that fits: sharp, and reduced from the next scale up.
 TEST(WindowFit, LargestIntegerScaleCentredOrProportionalShrink) {
   const FitCase cases[] = {
       {1280, 800, 0, 0, 1280, 800},       // the window as it opens: scale 2, no border
       {640, 400, 0, 0, 640, 400},         // scale 1
       {1920, 1080, 320, 140, 1280, 800},  // scale 2 boxed in, not stretched to 1728 x 1080
-      {1279, 800, 319, 200, 640, 400},    // a pixel too narrow for scale 2
+      {1279, 800, 0, 0, 1279, 799},       // a pixel too narrow for scale 2: scale 1 is too small
+      {1228, 768, 0, 0, 1228, 768},       // the window a 1366 x 768 laptop opens, filled
+      {1366, 768, 69, 0, 1228, 768},      // that laptop at full screen
+      {1000, 625, 0, 0, 1000, 625},       // scale 1 would fill only 0.64 of it
+      {900, 500, 130, 50, 640, 400},      // scale 1 fills 0.8 of the 800 x 500 that fits
+      {1400, 1000, 60, 100, 1280, 800},   // scale 2 fills 0.91 of 1400 x 875
       {2000, 800, 360, 0, 1280, 800},     // wide: bars left and right
       {1280, 2000, 0, 600, 1280, 800},    // tall: bars above and below
       {320, 400, 0, 100, 320, 200},       // smaller than the screen: shrunk in proportion
@@ -31,8 +38,8 @@ TEST(WindowFit, LargestIntegerScaleCentredOrProportionalShrink) {
     EXPECT_EQ(f.w, c.w);
     EXPECT_EQ(f.h, c.h);
     if (c.win_w == 0) continue;
-    // The screen keeps its proportions and stays inside the window.
-    EXPECT_EQ(f.w * GR_HEIGHT / GR_WIDTH, f.h);
+    // The screen keeps its proportions to within a pixel and stays inside the window.
+    EXPECT_NEAR(f.w * double(int(GR_HEIGHT)) / int(GR_WIDTH), f.h, 1.0);
     EXPECT_LE(f.x + f.w, c.win_w);
     EXPECT_LE(f.y + f.h, c.win_h);
   }
@@ -70,7 +77,15 @@ TEST(WindowFit, WindowPixelsMapToTheScreenThroughTheLetterbox) {
 
 TEST(WindowFit, WarpedPointerMapsBackToTheSamePixel) {
   // ms_set_pos warps the host cursor; the motion it causes must not move the pointer again.
-  for (auto [w, h] : {std::pair{640, 400}, {1280, 800}, {1920, 1080}, {2560, 1600}, {700, 500}}) {
+  for (auto [w, h] : {std::pair{640, 400},
+                      {1280, 800},
+                      {1920, 1080},
+                      {2560, 1600},
+                      {700, 500},
+                      {1228, 768},
+                      {1279, 800},
+                      {1000, 625},
+                      {1707, 1067}}) {
     ScreenFit f = screen_fit(w, h);
     for (auto [px, py] : {std::pair{0, 0}, {639, 399}, {320, 200}, {1, 398}, {77, 13}}) {
       int wx, wy, x, y;
@@ -110,11 +125,58 @@ TEST(WindowFit, StartScaleIsTheLargestWholeScaleThatFitsTheDisplay) {
         << c.area_w << " x " << c.area_h << (c.aspect ? " 4:3" : "");
 }
 
+// The window opens at the picture screen_fit gives for the area it may take, so that the window
+// and the picture are one; --scale N opens at N where N fits, else at the largest that does.
+TEST(WindowFit, TheStartPictureFillsTheAreaOrTakesTheWholeScaleAsked) {
+  const struct {
+    int area_w, area_h;
+    bool aspect;
+    int scale;  // --scale, 0 for none
+    int w, h, brought_down;
+  } cases[] = {
+      {1366, 768, false, 0, 1228, 768, 0},   // a laptop, without a window manager
+      {1366, 743, false, 0, 1188, 743, 0},   // the same less a title bar
+      {1024, 576, false, 0, 921, 576, 0},    // a netbook less its panel and title bar
+      {1920, 1040, false, 0, 1280, 800, 0},  // 1080p less a panel: scale 2 fills 0.77
+      {1400, 1000, false, 0, 1280, 800, 0},
+      {2560, 1400, false, 0, 1920, 1200, 0},
+      {3840, 2100, false, 0, 3200, 2000, 0},  // 4K: scale 5
+      {1366, 768, true, 0, 1024, 768, 0},     // 4:3 on the laptop
+      {1920, 1040, true, 0, 1280, 960, 0},
+      {1366, 768, false, 1, 640, 400, 0},     // --scale 1 fits: exact
+      {2000, 1300, false, 3, 1920, 1200, 0},  // --scale 3 fits
+      {1366, 768, false, 3, 640, 400, 1},     // --scale 3 does not fit: 1, said
+      {1920, 1040, false, 3, 1280, 800, 2},
+      {1920, 1040, true, 2, 1280, 960, 0},
+      {1366, 768, true, 2, 640, 480, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.area_w << " x " << c.area_h << (c.aspect ? " 4:3" : "")
+                                    << " --scale " << c.scale);
+    int down = -1;
+    ScreenFit p = start_picture(c.area_w, c.area_h, c.aspect, c.scale, &down);
+    EXPECT_EQ(p.w, c.w);
+    EXPECT_EQ(p.h, c.h);
+    EXPECT_EQ(down, c.brought_down);
+    // A window of that size shows the picture filling it.
+    ScreenFit in = screen_fit(p.w, p.h, c.aspect);
+    EXPECT_EQ(in.x, 0);
+    EXPECT_EQ(in.y, 0);
+    EXPECT_EQ(in.w, p.w);
+    EXPECT_EQ(in.h, p.h);
+    bool whole = p.w % GR_WIDTH == 0 && p.w / GR_WIDTH * picture_height(c.aspect) == p.h;
+    EXPECT_EQ(fit_whole_scale(in, c.aspect), whole ? p.w / GR_WIDTH : 0);
+    EXPECT_LE(p.w, std::max(c.area_w, int(GR_WIDTH)));
+    EXPECT_LE(p.h, std::max(c.area_h, picture_height(c.aspect)));
+  }
+}
+
 TEST(WindowFit, FourThreeStretchesTheLinesOnAWholeScale) {
   const FitCase cases[] = {
       {640, 480, 0, 0, 640, 480},       {1280, 960, 0, 0, 1280, 960},
       {1920, 1080, 320, 60, 1280, 960},  // scale 2 boxed in
-      {1280, 800, 320, 160, 640, 480},   // the plain scale-2 window holds only scale 1 at 4:3
+      {1280, 800, 107, 0, 1066, 800},    // the plain scale-2 window: 1066 x 800, not scale 1
+      {1920, 960, 320, 0, 1280, 960},    // scale 2 fills 1280 x 960 exactly
       {320, 480, 0, 120, 320, 240},      // shrunk, still 4:3
   };
   for (const FitCase& c : cases) {

@@ -5,7 +5,9 @@
 # shell's 130 and 143; the close button ends at once with nothing unsaved, and else asks in the
 # user's language, going back unless told to quit; the window has the icon of the installed
 # ones (外) and the class "mikeron" that its desktop entry names, whatever the executable's name;
-# the title follows the font file named at start and on the FILE screen.
+# the title follows the font file named at start and on the FILE screen; where no whole scale
+# fills the screen well the window fills it, sharp, and a --scale too large comes down to one that
+# fits, said in one line; with a window manager the title bar stays on the screen.
 # Usage: tests/window_desktop.sh PATH-TO-MIKERON. Exits 77 (skipped) without Xvfb, xdotool,
 # xwd or imagemagick.
 set -u
@@ -191,6 +193,72 @@ sleep 0.6
 title_is 'mikeron - A:\SUB\漢.FNT' "a name typed on the FILE screen, as the program joins it"
 kill -TERM "$app_pid"
 wait_end
+
+# --- The scale on a 1366 x 768 laptop. ---
+start_x 1366x768
+geometry() {
+  xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }'
+}
+run_headless "move 639 399
+screenshot laptop.png"
+start_app
+[ "$(geometry)" = 1228x768 ] || fail "a 1366 x 768 screen opens $(geometry), not 1228 x 768"
+xdotool mousemove --window "$win" 1227 767
+sleep 0.6
+xwd -id "$win" -silent | convert xwd:- -fill black -draw "rectangle 1204,733 1227,767" \
+  "PNG24:$work/laptop.window.png" || fail "no picture of the window"
+kill -TERM "$app_pid"
+wait_end
+# Nearest pixels up to scale 2, then reduced smoothly: the window's picture is that, and far from
+# a smooth enlargement of the screen, whose dots would all be blurred.
+reference() {
+  convert "$work/headless/laptop.png" "$@" -fill black -draw "rectangle 1204,733 1227,767" \
+    "PNG24:$work/laptop.$1.png"
+}
+reference -sample 1280x800! -filter Triangle -resize 1228x768!
+reference -filter Triangle -resize 1228x768!
+error_of() {
+  compare -metric RMSE "$work/laptop.window.png" "$work/laptop.$1.png" null: 2>&1 |
+    sed 's/.*(\([0-9.e-]*\)).*/\1/'
+}
+sharp=$(error_of -sample) soft=$(error_of -filter)
+awk -v s="$sharp" -v b="$soft" 'BEGIN { exit !(s < 0.03 && s * 3 < b) }' ||
+  fail "the 1228 x 768 picture is not the sharp one: error $sharp to it, $soft to a blurred one"
+
+# --scale 3 does not fit: the window opens at 1 and says so in one line.
+start_app --scale 3
+[ "$(geometry)" = 640x400 ] || fail "--scale 3 on 1366 x 768 opens $(geometry), not 640 x 400"
+[ "$(grep -c . "$work/out.log")" = 1 ] && grep -q -- "--scale 3 does not fit" "$work/out.log" ||
+  fail "--scale 3 on 1366 x 768 says: $(cat "$work/out.log")"
+kill -TERM "$app_pid"
+wait_end
+# --scale 1 fits: exact, and nothing said.
+start_app --scale 1
+[ "$(geometry)" = 640x400 ] || fail "--scale 1 opens $(geometry), not 640 x 400"
+[ ! -s "$work/out.log" ] || fail "--scale 1 says: $(cat "$work/out.log")"
+kill -TERM "$app_pid"
+wait_end
+
+# Under a window manager the window and its title bar fit the screen, and it cannot be made
+# smaller than 640 x 400.
+if command -v openbox >/dev/null && command -v xwininfo >/dev/null; then
+  start_x 1366x768 wm
+  start_app
+  sleep 0.5
+  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ { print "y=" $4 }
+    /Absolute upper-left X/ { print "x=" $4 } /Width:/ { print "w=" $2 } /Height:/ { print "h=" $2 }')"
+  [ "$y" -ge 10 ] && [ $((y + h)) -le 768 ] && [ $((x + w)) -le 1366 ] && [ "$x" -ge 0 ] ||
+    fail "under openbox the window is at $x,$y, $w x $h: it or its title bar leaves the screen"
+  [ "$h" -lt 768 ] && [ "$h" -gt 700 ] || fail "under openbox the window is $w x $h"
+  xdotool windowsize --sync "$win" 300 200 2>/dev/null
+  sleep 0.5
+  [ "$(geometry)" = 640x400 ] || fail "the window was made $(geometry), below 640 x 400"
+  kill -TERM "$app_pid"
+  wait_end
+else
+  echo "the window under a window manager: skipped (openbox or xwininfo is not installed)"
+fi
+start_x 1400x1000
 
 # --- Signals: the state is kept and the status is the shell's. ---
 for sig in INT:130 TERM:143 HUP:129; do

@@ -235,7 +235,7 @@ same_picture after 639 399
 # --- Sizes. ---
 start_x 1366x768
 start_app
-[ "$(geometry)" = 640x400 ] || fail "a 1366 x 768 screen opens $(geometry), not 640 x 400"
+[ "$(geometry)" = 1228x768 ] || fail "a 1366 x 768 screen opens $(geometry), not 1228 x 768"
 stop_app
 
 # Each size shows the main screen as the headless machine does: at scale 3 every dot three
@@ -264,7 +264,7 @@ same_picture start 639 399
 # the middle of a file name, they leave it whole. The name has a kanji, typed as text. ---
 if command -v openbox >/dev/null; then
   start_x 1366x768 wm
-  start_app
+  start_app --scale 1
   xdotool windowfocus --sync "$win"
   scale=1
   click 608 72   # FILE
