@@ -41,6 +41,7 @@ int main() {
   o.cg_state = std::string(StoreDir) + "/cg-state";
   int status = 0;
   if (machine_power_on(o, &err, &status) != 0) fe_web_fail(err.c_str());
+  fe_web_map_image_drive();
   fe_web_start();
   static char name[] = "MIKERON.EXE";
   char* args[] = {name, nullptr};

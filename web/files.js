@@ -4,6 +4,7 @@ import {DRIVE, onWritten, storageReady, sync} from './storage.js';
 import {deviceName, dosName, freeName, shownName} from './names.js';
 import {fntProblems, fntSizeText} from './fnt_file.js';
 import {say} from './status.js';
+import {isImageName, putImage} from './image_drive.js';
 
 const fileList = document.getElementById('files');
 const picker = document.getElementById('picker');
@@ -60,6 +61,10 @@ async function addFiles(files) {
   await storageReady;
   const refused = {notDos: [], device: [], notFnt: []}, told = [];
   for (const f of files) {
+    if (isImageName(f.name)) {  // a disk image is drive B:, never a file of A:
+      told.push(await putImage(f));
+      continue;
+    }
     let name = dosName(f.name);
     if (name === null) {
       refused.notDos.push(f.name);
