@@ -188,7 +188,9 @@ TEST(FntFontSizes, WholeMultiplesOfSixteenDrawTheExactDots) {
     bool exact = size % 16 == 0;
     int ascent = int(face->size->metrics.ascender >> 6);
     int cell_height = ascent - int(face->size->metrics.descender >> 6);
-    if (exact) EXPECT_EQ(ascent, size * 14 / 16);
+    if (exact) {
+      EXPECT_EQ(ascent, size * 14 / 16);
+    }
     for (const Load& load : loads) {
       SCOPED_TRACE(testing::Message() << size << " px, " << load.name);
       bool strike = size == 16 && !(load.flags & FT_LOAD_NO_BITMAP);
@@ -226,7 +228,9 @@ TEST(FntFontSizes, WholeMultiplesOfSixteenDrawTheExactDots) {
       }
       EXPECT_EQ(wrong, 0);
       // Between pixels the autohinter may round an edge out of the cell.
-      if (exact || load.grey == 0) EXPECT_EQ(outside, 0);
+      if (exact || load.grey == 0) {
+        EXPECT_EQ(outside, 0);
+      }
     }
   }
   FT_Done_Face(face);
