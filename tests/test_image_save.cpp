@@ -125,6 +125,9 @@ TEST(ImageSave, TheSavedSetIsReadBackByMtoolsInEachContainer) {
       EXPECT_NE(r.out.find("exit 0"), std::string::npos) << what << ": saved, so 終了 ends";
       std::string volume = volume_file(c, image);
       EXPECT_EQ(mtype(volume, "FONTS/" + name + ".FNT"), r.file("saved.cg")) << what;
+      EXPECT_NE(mdir_names(volume, "FONTS").find("::/FONTS/" + name + ".FNT\n"), std::string::npos)
+          << what << "\n"
+          << mdir_names(volume, "FONTS");
       if (name != "MYSET") {
         EXPECT_EQ(mtype(volume, "FONTS/MYSET.FNT"), kOld) << what;
       }
