@@ -26,4 +26,4 @@ if [ ! -f tests/web/node_modules/.package-lock.json ] ||
 fi
 echo "web session: chromium $("$chromium" --version 2>/dev/null | awk '{print $2}')"
 CHROMIUM="$chromium" MIKERON_BIN="$PWD/build/mikeron" MIKERON_SITE="$PWD/build-web/site" \
-  node --test --test-reporter=tap tests/web/session.mjs tests/web/storage.mjs tests/web/panel.mjs tests/web/touch.mjs tests/web/app.mjs tests/web/image.mjs
+  node --test --test-reporter=tap tests/web/session.mjs tests/web/storage.mjs tests/web/panel.mjs tests/web/touch.mjs tests/web/screens.mjs tests/web/app.mjs tests/web/image.mjs

@@ -161,7 +161,8 @@ async function push() {
   for (const path of gone) seen.delete(path);
   notKept = '';
   showKept();
-  askPersist();
+  // Lasting storage is asked for at the first save of the user's work: A: or the characters.
+  if (put.some(([p]) => shownPath(p))) askPersist();
 }
 
 export function sync() {

@@ -101,9 +101,12 @@ export async function touch(page, fingers, holdMs = 0) {
   await settle(page);
 }
 
+// The screen's 640 x 400 pixels: the canvas's own at whole scales; where the page draws it
+// scaled to fit, the frame it scales.
 export async function canvasPixels(page) {
   const b64 = await page.evaluate(() => {
-    const c = document.querySelector('canvas');
+    let c = document.querySelector('canvas');
+    if (c.width !== 640 || c.height !== 400) c = window.mikeron.frame;
     const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     let s = '';
     for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
@@ -113,10 +116,11 @@ export async function canvasPixels(page) {
 }
 
 // The canvas against the headless screenshot: every pixel the same but under the machine's
-// pointer. Blinking text may be in its dark phase, so the canvas is looked at again for a
+// pointer (and `slack` pixels around it, where a finger's place is rounded to the page's
+// pixels). Blinking text may be in its dark phase, so the canvas is looked at again for a
 // little over one blink.
-export async function assertScreenMatches(page, ref, what) {
-  const [px, py] = ref.pointer;
+export async function assertScreenMatches(page, ref, what, slack = 0) {
+  const px = ref.pointer[0] - slack, py = ref.pointer[1] - slack, pw = 11 + 2 * slack, ph = 17 + 2 * slack;
   let diffs = [];
   for (let tries = 0; tries < 12; tries++) {
     const rgba = await canvasPixels(page);
@@ -124,7 +128,7 @@ export async function assertScreenMatches(page, ref, what) {
     for (let y = 0; y < H; y++)
       for (let x = 0; x < W; x++) {
         const i = y * W + x;
-        if (x >= px && x < px + 11 && y >= py && y < py + 17) continue;
+        if (x >= px && x < px + pw && y >= py && y < py + ph) continue;
         if (rgba[4 * i] !== ref.shot.rgb[3 * i] || rgba[4 * i + 1] !== ref.shot.rgb[3 * i + 1] ||
             rgba[4 * i + 2] !== ref.shot.rgb[3 * i + 2])
           diffs.push([x, y]);

@@ -21,7 +21,19 @@ async function openInto(page, files) {
   await (await page.$('input[type=file]')).uploadFile(...Object.keys(files).map(n => path.join(dir, n)));
 }
 
-const stored = async page => Object.keys(await indexedFiles(page)).sort();
+// What the storage holds of drive A: and the registered characters.
+// A browser of its own (a quota, a profile), closed whatever happens.
+async function withBrowser(fn) {
+  const own = await startBrowser();
+  try {
+    await fn(own);
+  } finally {
+    await own.close();
+  }
+}
+
+const stored = async page => Object.keys(await indexedFiles(page))
+                                   .filter(p => p.startsWith('/store/A/') || p === '/store/cg-state').sort();
 
 test('a waiting tab reads the storage only when it starts, and no tab removes what it never saw', async () => {
   const first = await b.newPage();
@@ -82,14 +94,16 @@ async function persistAnswers(page, granted) {
   }, granted);
 }
 
-test('a write the browser refuses leaves the editor going, says what was not kept, and is tried again', async () => {
-  const b = await startBrowser();  // a quota of its own
+test('a write the browser refuses leaves the editor going, says what was not kept, and is tried again', () =>
+    withBrowser(async b => {  // a quota of its own
   const page = await b.newPage();
   await persistAnswers(page, true);
-  await open(page, b.base);
+  // The quota is cut before the page starts (chromium takes a new quota for a running page late).
+  await page.goto(b.base + 'notice.html');
   const cdp = await page.createCDPSession();
   await cdp.send('Storage.overrideQuotaForOrigin', {origin: b.origin, quotaSize: 1});
   assert.equal(await probeWrite(page), 'QuotaExceededError', 'the browser refuses writes now');
+  await open(page, b.base);
   await act(page, register(0x30, 6, 6));  // 登録 returns though the write fails
   assert.match(await page.$eval('#kept', k => k.textContent),
                /Not kept in the browser: the registered characters \(.*full\)\. Delete files of A:/);
@@ -104,12 +118,10 @@ test('a write the browser refuses leaves the editor going, says what was not kep
   assert.equal(await page.$eval('#kept', k => k.textContent), '', 'the warning goes once all is kept');
   assert.deepEqual((await indexedFiles(page))['/store/cg-state'], Array.from(await storedState(page)),
                    'the next write kept every change');
-  await b.close();
-});
+}));
 
 test('lasting storage is asked for at the first save, and the page says when it is refused', async () => {
-  for (const granted of [true, false]) {
-    const b = await startBrowser();
+  for (const granted of [true, false]) await withBrowser(async b => {
     const page = await b.newPage();
     await persistAnswers(page, granted);
     await open(page, b.base);
@@ -120,12 +132,11 @@ test('lasting storage is asked for at the first save, and the page says when it 
     const kept = await page.$eval('#kept', k => k.textContent);
     if (granted) assert.equal(kept, '');
     else assert.match(kept, /did not grant lasting storage.*private window keeps nothing/);
-    await b.close();
-  }
+  });
 });
 
-test('storage cleared under the running page: said at once, the work goes on, A: can be downloaded', async () => {
-  const b = await startBrowser();
+test('storage cleared under the running page: said at once, the work goes on, A: can be downloaded', () =>
+    withBrowser(async b => {
   const page = await b.newPage();
   await persistAnswers(page, true);
   await open(page, b.base);
@@ -148,5 +159,4 @@ test('storage cleared under the running page: said at once, the work goes on, A:
     await new Promise(r => setTimeout(r, 100));
   assert.deepEqual(fs.readdirSync(downloads).sort(), ['ALSO.FNT', 'KEEP.FNT']);
   assert.ok(fs.readFileSync(path.join(downloads, 'KEEP.FNT')).equals(record(0x7621)));
-  await b.close();
-});
+}));

@@ -42,6 +42,21 @@ test('a compose pick by taps: each tap lands where it touches, with no pointer l
                 button(1), button(3), {click: [40, 120]}, {click: [152, 248]}, {click: [408, 152]}];
   await taps([...REGISTER, ...pick]);
   await assertScreenMatches(page, want(), 'after the pick by taps');
+  // The same on a phone held upright, the screen scaled to fit: a tap is rounded to the page's
+  // pixels, so the pointer may stand a pixel or two off the headless machine's.
+  const phone = await startBrowser();
+  try {
+    const p = await phone.newPage({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    await open(p, phone.base);
+    for (const s of [...REGISTER, ...pick]) {
+      await p.touchscreen.tap(...await pointOf(p, s.click));
+      await settle(p);
+      assert.equal(await p.evaluate(() => document.pointerLockElement), null, 'no lock on the phone');
+    }
+    await assertScreenMatches(p, headless(phone.tempDir(), [...REGISTER, ...pick]), 'the pick on a phone', 2);
+  } finally {
+    await phone.close();
+  }
 });
 
 test('the right button on a touch screen: a long press, two fingers, or the toggle', async () => {
