@@ -35,7 +35,7 @@ const char* const Usage =
     "  --family NAME             the font's family name (.ttf, .bdf); default \"Mikeron Gaiji\"\n"
     "  --unicode                 a .bdf of the private-use characters instead of JIS codes\n"
     "  --scale N                 the dot size of a .png sheet, 1-32 pixels; default 4\n"
-    "  --html FONT.ttf           text: a web page showing the gaiji with FONT.ttf instead\n"
+    "  --html FONT.ttf           text: a web page as the machine showed it, with FONT.ttf\n"
     "  -o OUTDIR, -r             text: the folder for many outputs; folders converted whole\n"
     "  --modern-text             with --html: the browser's fonts for all but the gaiji\n"
     "  --help                    this help (after a command: that command's)\n"
