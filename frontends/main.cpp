@@ -8,6 +8,7 @@
 
 #include "app/shell.h"
 #include "frontends/fe_headless.h"
+#include "frontends/open_file.h"
 #include "frontends/usage.h"
 #include "frontends/window_module.h"
 #include "platform/cg.h"
@@ -52,9 +53,17 @@ int main(int argc, char** argv) {
   // Both front ends keep the ROM they built for the next start.
   o.rom_cache = cg_rom_cache_path();
   int status = 0;
+  if (open_file_prepare(&o, &err, &status) != 0) {
+    std::fprintf(stderr, "mikeron: %s\n", err.c_str());
+    return status;
+  }
   if (machine_power_on(o, &err, &status) != 0) {
     std::fprintf(stderr, "mikeron: %s\n", err.c_str());
     return status;
+  }
+  if (open_file_verify(o, &err) != 0) {
+    std::fprintf(stderr, "mikeron: %s\n", err.c_str());
+    return 2;
   }
   if (headless) {
     fe_headless_start();

@@ -18,6 +18,8 @@ struct MachineOptions {
   bool aspect_4_3 = false;   // --aspect 4:3: the window stretches the picture to a 4:3 monitor
   bool help = false;         // --help: the usage is printed and nothing runs
   bool version = false;      // --version: the version is printed and nothing runs
+  bool open = false;         // --open [FILE]: A: is FILE's folder (or the user's own folder)
+  std::string open_file;     // the FILE of --open, a host path; empty: none
   std::vector<std::string> program_args;  // what the program receives after its name
 
   // cg_state is the user's own state file (the window's default), not one that --cg-state named.

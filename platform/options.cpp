@@ -75,6 +75,19 @@ int machine_parse_options(int argc, char** argv, MachineOptions* o, std::string*
         flag = true;
       }
     if (flag) continue;
+    // --open takes a host file when one follows: the desktop menu starts it without one.
+    if (std::strcmp(a, "--open") == 0 || std::strncmp(a, "--open=", 7) == 0) {
+      o->open = true;
+      if (a[6] == '=')
+        o->open_file = a + 7;
+      else if (i + 1 < argc && argv[i + 1][0] != '-')
+        o->open_file = argv[++i];
+      if (a[6] == '=' && o->open_file.empty()) {
+        *err = "--open= needs a file";
+        return -1;
+      }
+      continue;
+    }
     // The options that take a value into a field of their own.
     static const struct {
       const char* name;

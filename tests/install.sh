@@ -105,7 +105,7 @@ else
 fi
 grep -qx 'Categories=Graphics;Utility;' "$desktop" || fail "Categories"
 grep -q '^Name\[ja\]=.' "$desktop" || fail "no Japanese name"
-grep -qx 'Exec=mikeron' "$desktop" || fail "Exec"
+grep -qx 'Exec=mikeron --open %f' "$desktop" || fail "Exec"
 grep -qx 'Icon=mikeron' "$desktop" || fail "Icon"
 grep -qx 'StartupWMClass=mikeron' "$desktop" || fail "StartupWMClass"
 

@@ -9,6 +9,7 @@
 // Every option the machine takes, with a value that it accepts.
 static const std::vector<std::vector<std::string>> EveryOption = {{"--drive", "B=."},
                                                                   {"--cwd", "A:\\"},
+                                                                  {"--open"},
                                                                   {"--no-mouse"},
                                                                   {"--no-ext-rows"},
                                                                   {"--font-rom", "F"},

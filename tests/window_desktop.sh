@@ -58,7 +58,7 @@ start_app() {
     "$@" >"$work/out.log" 2>&1) &
   app_pid=$!
   win=$(timeout 20 xdotool search --sync --name '^mikeron' | head -n 1)
-  [ -n "$win" ] || fail "no window"
+  [ -n "$win" ] || fail "no window on $DISPLAY (X server: $(tail -n 3 "$work/xvfb.log"))"
   sleep 1  # start-up draws the screen
 }
 
