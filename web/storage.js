@@ -171,15 +171,40 @@ export function sync() {
   return web.syncing;
 }
 
+// Asked for as the page loads, while the runtime is still on its way: the lock, and the
+// database opened (opening reads nothing; the files are read under the lock).
+const opened = (async () => {
+  const d = await openDb();
+  d.onclose = storeLost;  // the browser cleared the site's data
+  d.onversionchange = () => {
+    d.close();
+    storeLost();
+  };
+  return d;
+})();
+opened.catch(() => {});  // told when the storage is read
+let granted = !navigator.locks;
+const locked = navigator.locks ? new Promise(resolve => {
+  navigator.locks.request('mikeron', () => {
+    granted = true;
+    say('');
+    resolve();
+    return new Promise(() => {});  // held while the page lives
+  });
+}) : Promise.resolve();
+if (navigator.locks)
+  navigator.locks.query().then(state => {
+    if (!granted && state.held.some(l => l.name === 'mikeron'))
+      say('mikeron is already open in another tab or window of this browser; ' +
+          'this page starts when that one closes.');
+  });
+
 async function start() {
+  await locked;
   try {
-    db = await openDb();
-    db.onclose = storeLost;  // the browser cleared the site's data
-    db.onversionchange = () => {
-      db.close();
-      storeLost();
-    };
-    await load();
+    db = await opened;
+    if (lost) db = null;  // cleared already
+    else await load();
   } catch (e) {
     db = null;
     lost = 'Cannot read the browser\'s storage (' + (e && e.message || e) + ').';
@@ -202,18 +227,5 @@ async function start() {
 export function openStorage() {
   addRunDependency('store');
   FS.mkdir(STORE);
-  const run = () => start().then(() => removeRunDependency('store'));
-  if (!navigator.locks) return void run();
-  let granted = false;
-  navigator.locks.request('mikeron', () => {
-    granted = true;
-    say('');
-    run();
-    return new Promise(() => {});  // held while the page lives
-  });
-  navigator.locks.query().then(state => {
-    if (!granted && state.held.some(l => l.name === 'mikeron'))
-      say('mikeron is already open in another tab or window of this browser; ' +
-          'this page starts when that one closes.');
-  });
+  start().then(() => removeRunDependency('store'));
 }
