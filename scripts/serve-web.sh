@@ -51,6 +51,17 @@ DOCUMENT = {
 }
 
 LOG = threading.Lock()
+FILES = {}  # path: (size, mtime in ns, bytes, ETag), read again when the file changed
+
+def read(path):
+    st = os.stat(path)
+    kept = FILES.get(path)
+    if not kept or kept[:2] != (st.st_size, st.st_mtime_ns):
+        with open(path, "rb") as f:
+            body = f.read()
+        kept = (st.st_size, st.st_mtime_ns, body, '"' + hashlib.sha256(body).hexdigest()[:32] + '"')
+        FILES[path] = kept
+    return kept[2], kept[3], st.st_mtime
 
 class Handler(http.server.BaseHTTPRequestHandler):
     server_version = "mikeron-serve"
@@ -99,10 +110,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if name in accepted and os.path.isfile(full + suffix):
                 chosen, encoding = full + suffix, name
                 break
-        with open(chosen, "rb") as f:
-            body = f.read()
-        tag = '"' + hashlib.sha256(body).hexdigest()[:32] + '"'
-        mtime = os.stat(chosen).st_mtime
+        body, tag, mtime = read(chosen)
         headers = [("Content-Type", TYPES.get(os.path.splitext(full)[1], "application/octet-stream")),
                    ("Cache-Control", "no-cache"), ("ETag", tag), ("Vary", "Accept-Encoding"),
                    ("Last-Modified", email.utils.formatdate(mtime, usegmt=True))]
