@@ -37,9 +37,16 @@ for f in app/*.cpp glyph/*.cpp charstore/*.cpp fontfile/*.cpp history/*.cpp gaij
 done
 sources+=(frontends/fe_null.cpp frontends/fe_web*.cpp web/compat/host_compat.cpp)
 
-# web/compat stands in for the Linux headers and calls the page's C library lacks.
-cflags=(-std=c++20 -O2 -I"$root" -I"$root/web/compat" -include "$root/web/compat/host_compat.h"
+# web/compat stands in for the Linux headers and calls the page's C library lacks. -Os: a
+# first visit takes the wasm, a fifth smaller so than at -O2, and the page draws as fast.
+opt=-Os
+cflags=(-std=c++20 "$opt" -I"$root" -I"$root/web/compat" -include "$root/web/compat/host_compat.h"
   -Wall -Wextra -Wno-unused-parameter)
+# Objects compiled with other flags are compiled again.
+if [ "$(cat "$obj/flags" 2>/dev/null)" != "${cflags[*]}" ]; then
+  rm -f "$obj"/*.o
+  printf '%s' "${cflags[*]}" >"$obj/flags"
+fi
 printf '%s\n' "${sources[@]}" | xargs -P"$jobs" -I{} sh -c '
   o="$1/$(echo "$2" | tr / _).o"
   if [ ! -f "$o" ] || [ "$2" -nt "$o" ] || [ -n "$(find "$3" -name "*.h" -newer "$o" -print -quit)" ]; then
@@ -48,7 +55,7 @@ printf '%s\n' "${sources[@]}" | xargs -P"$jobs" -I{} sh -c '
 objects=()
 for f in "${sources[@]}"; do objects+=("$obj/$(echo "$f" | tr / _).o"); done
 
-em++ -O2 "${objects[@]}" -o "$site/mikeron.js" \
+em++ "$opt" "${objects[@]}" -o "$site/mikeron.js" \
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
   -sDYNAMIC_EXECUTION=0
 cp web/index.html web/*.css web/manifest.webmanifest "$site/"
