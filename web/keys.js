@@ -11,7 +11,9 @@ const keys = document.getElementById('keys');
 // its composition, into the field.
 const KEY_BYTES = {Enter: 0x0D, Escape: 0x1B, Backspace: 0x08};
 const KEYS_IDLE_MS = 5000;
-let keysTimer = null, composing = false, textWanted = false;
+// Whether the field keeps the focus: while the name editor a touch opened is open.
+let keysTimer = null, composing = false, textWanted = false, touched = false;
+document.addEventListener('pointerdown', e => { touched = e.pointerType === 'touch'; }, true);
 export function holdKeys() {
   if (document.activeElement !== keys) keys.focus({preventScroll: true});
   clearTimeout(keysTimer);
@@ -20,11 +22,12 @@ export function holdKeys() {
   }, KEYS_IDLE_MS);
 }
 
-// While the program reads typed text (the name editor) the field keeps the focus, so that a
-// phone shows its on-screen keyboard: the tap that opened the editor lets the page focus it.
-// Other taps never focus it, and the keyboard goes when the editor closes.
+// While the program reads typed text (the name editor) after a tap, the field keeps the focus,
+// so that a phone shows its on-screen keyboard: the tap that opened the editor lets the page
+// focus it. Other taps never focus it, and the keyboard goes when the editor closes. With a
+// mouse the field goes when idle, as ever (its caret would cost the browser work).
 web.textWanted = function (on) {
-  textWanted = on;
+  textWanted = on && touched;
   document.body.classList.toggle('typing', on);
   if (on) holdKeys();
   else if (document.activeElement === keys) keys.blur();
