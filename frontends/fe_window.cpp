@@ -15,6 +15,7 @@
 
 #include "frontends/fe_window_audio.h"
 #include "frontends/fe_window_close.h"
+#include "frontends/fe_window_compose.h"
 #include "frontends/fe_window_fit.h"
 #include "frontends/fe_window_icon.h"
 #include "frontends/fe_window_picture.h"
@@ -404,6 +405,7 @@ int fe_window_start(std::string* err) {
   // The close button asks first (SDL_WINDOWEVENT_CLOSE), and signals are taken at a poll.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  compose_cache_start();
   close_signals_start();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *err = std::string("cannot open a window: ") + SDL_GetError();

@@ -7,7 +7,8 @@
 # ones (外) and the class "mikeron" that its desktop entry names, whatever the executable's name;
 # the title follows the font file named at start and on the FILE screen; where no whole scale
 # fills the screen well the window fills it, sharp, and a --scale too large comes down to one that
-# fits, said in one line; with a window manager the title bar stays on the screen.
+# fits, said in one line; with a window manager the title bar stays on the screen; libX11 keeps
+# its compiled Compose table in our cache directory (not as root, where it takes none).
 # Usage: tests/window_desktop.sh PATH-TO-MIKERON. Exits 77 (skipped) without Xvfb, xdotool,
 # xwd or imagemagick.
 set -u
@@ -40,6 +41,7 @@ fail() {
 # A screen of the size given (WxH); with "wm", a window manager on it as on a desktop.
 start_x() {
   stop_x
+  rm -f "$work/display"  # the last server's number must not be taken for the next one's
   xvfb_start "$1" "$work" || fail "Xvfb did not start"
   export SDL_AUDIODRIVER=dummy
   if [ "${2:-}" = wm ]; then
@@ -259,6 +261,46 @@ else
   echo "the window under a window manager: skipped (openbox or xwininfo is not installed)"
 fi
 start_x 1400x1000
+
+# --- The compiled Compose table, kept in $XDG_CACHE_HOME/mikeron/compose for the next start. ---
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  if command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
+    as_user=(runuser -u nobody --)
+  else
+    as_user=(skip)
+  fi
+fi
+if [ "${as_user[0]:-}" != skip ]; then
+  home=$work/home
+  mkdir -p "$home" && chmod 755 "$work"
+  [ -n "${as_user[*]}" ] && chown nobody "$home"
+  start_user() {
+    (cd "$home" && exec "${as_user[@]}" env HOME="$home" XDG_CACHE_HOME="$home/cache" \
+      XDG_RUNTIME_DIR="$home" "$@" "$bin" --cg-state "$home/cg-state" >"$work/out.log" 2>&1) &
+    app_pid=$!
+    win=$(timeout 20 xdotool search --sync --name '^mikeron' | head -n 1)
+    [ -n "$win" ] || fail "no window for the user"
+    sleep 1
+  }
+  for run in first second; do
+    start_user env -u XCOMPOSECACHE
+    kill -TERM "$app_pid"
+    wait_end
+    [ "$status" = 143 ] || fail "the $run start as a user ended with $status"
+    [ -n "$(ls "$home/cache/mikeron/compose" 2>/dev/null)" ] ||
+      fail "after the $run start no compiled table is kept in $home/cache/mikeron/compose"
+  done
+  [ "$(stat -c %a "$home/cache/mikeron/compose")" = 700 ] || fail "the Compose cache is not 700"
+  # A directory the user names is theirs: ours is not made.
+  rm -rf "$home/cache/mikeron/compose"
+  start_user env XCOMPOSECACHE="$home/theirs"
+  kill -TERM "$app_pid"
+  wait_end
+  [ ! -e "$home/cache/mikeron/compose" ] || fail "XCOMPOSECACHE named, and ours was made"
+else
+  echo "the Compose cache: skipped (root, and no runuser to start as nobody)"
+fi
 
 # --- Signals: the state is kept and the status is the shell's. ---
 for sig in INT:130 TERM:143 HUP:129; do
