@@ -245,6 +245,9 @@ BUILD_DIR="$build" ./scripts/bench-image.sh
 echo
 echo "== mikeron-fnt fonts and pages =="
 BUILD_DIR="$build" ./scripts/bench-fnt-fonts.sh
+echo
+echo "== undo and the history =="
+BUILD_DIR="$build" ./scripts/bench-history.sh
 ./scripts/window-idle-check.sh "$bin" || true
 if [ -x scripts/bench-web.sh ]; then
   echo
