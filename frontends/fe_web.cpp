@@ -30,11 +30,12 @@ enum {
 
 // What the page's handlers queue (web/machine.js, in the same order).
 enum {
-  EV_MOVE = 1,    // a, b: the pointer at a screen pixel
-  EV_SHIFT = 2,   // a, b: the pointer moved by so many screen pixels (pointer lock)
-  EV_BUTTON = 3,  // a: 0 left, 1 right; b: 1 down, 0 up
-  EV_CHAR = 4,    // a: a typed character, Unicode
-  EV_KEY = 5,     // a: the byte of Enter, Esc or Backspace
+  EV_MOVE = 1,      // a, b: the pointer at a screen pixel
+  EV_SHIFT = 2,     // a, b: the pointer moved by so many screen pixels (pointer lock)
+  EV_BUTTON = 3,    // a: 0 left, 1 right; b: 1 down, 0 up
+  EV_CHAR = 4,      // a: a typed character, Unicode
+  EV_KEY = 5,       // a: the byte of Enter, Esc or Backspace
+  EV_SHORTCUT = 6,  // a: 1 undo (Ctrl+Z), 2 redo (Ctrl+Y, Ctrl+Shift+Z)
 };
 
 // The page's side of the front end, in web/*.js as Module.web.
@@ -101,6 +102,10 @@ static bool take_events() {
         break;
       case EV_KEY:
         kb_host_key(uint8_t(v[0]));
+        break;
+      case EV_SHORTCUT:
+        if (v[0] == 1 || v[0] == 2)
+          kb_host_shortcut(v[0] == 1 ? KB_SHORTCUT_UNDO : KB_SHORTCUT_REDO);
         break;
     }
   }
@@ -172,7 +177,7 @@ static void web_poll() {
   follow_program_pointer();
   bool news = take_events();
   int kb = kb_pending();
-  if (kb != LastKbPending || Ms.count != 0) news = true;
+  if (kb != LastKbPending || Ms.count != 0 || kb_shortcuts_pending() != 0) news = true;
   LastKbPending = kb;
   IdlePolls = news ? 0 : IdlePolls < IDLE_POLLS ? IdlePolls + 1 : IDLE_POLLS;
   double now = emscripten_get_now();

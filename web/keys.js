@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Keys for the machine: Enter, Esc and Backspace as their bytes, typed text from a field.
-import {EV_CHAR, EV_KEY, push, web} from './machine.js';
+import {EV_CHAR, EV_KEY, EV_SHORTCUT, push, web} from './machine.js';
 import {canvas} from './screen.js';
 
 const keys = document.getElementById('keys');
@@ -48,14 +48,24 @@ function specialKey(e) {
   push(EV_KEY, KEY_BYTES[e.key], 0);
   return true;
 }
+// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo (Cmd on a Mac): the page's own shortcuts, which
+// the program takes between operations and never sees as keys.
+function shortcut(e) {
+  if (!(e.ctrlKey || e.metaKey) || e.altKey || e.isComposing) return false;
+  const k = e.key.toLowerCase();
+  if (k !== 'z' && k !== 'y') return false;
+  e.preventDefault();
+  push(EV_SHORTCUT, k === 'y' || e.shiftKey ? 2 : 1, 0);
+  return true;
+}
 keys.addEventListener('keydown', e => {
   holdKeys();
-  specialKey(e);
+  if (!shortcut(e)) specialKey(e);
 });
 // A key while nothing else on the page has the focus (not the file panel's controls).
 document.addEventListener('keydown', e => {
   if (e.target !== document.body && e.target !== document.documentElement && e.target !== canvas) return;
-  if (!specialKey(e)) holdKeys();
+  if (!shortcut(e) && !specialKey(e)) holdKeys();
 });
 function takeText() {
   for (const ch of keys.value) push(EV_CHAR, ch.codePointAt(0), 0);

@@ -5,7 +5,7 @@
 export const SCREEN_W = 640, SCREEN_H = 400;
 
 // The same numbers as the events in fe_web.cpp.
-export const EV_MOVE = 1, EV_SHIFT = 2, EV_BUTTON = 3, EV_CHAR = 4, EV_KEY = 5;
+export const EV_MOVE = 1, EV_SHIFT = 2, EV_BUTTON = 3, EV_CHAR = 4, EV_KEY = 5, EV_SHORTCUT = 6;
 
 export const web = {
   events: [],

@@ -40,6 +40,7 @@ function scriptOf(steps) {
   return steps.filter(s => !s.blur && !s.tap)
              .map(s => s.click ? `click ${s.click[0]} ${s.click[1]}` :
                        s.rclick ? `rclick ${s.rclick[0]} ${s.rclick[1]}` :
+                       s.hostkey ? `hostkey ${s.hostkey}` :
                        s.type || s.compose ? `type ${s.type || s.compose}` : `key ${s.key}`)
              .join('\n') + '\n';
 }
@@ -133,6 +134,11 @@ async function act(steps) {
       await settle();
       await cdp.send('Input.insertText', {text: s.compose});
       await cdp.detach();
+    } else if (s.hostkey) {
+      const mods = s.hostkey.split('+'), key = 'Key' + mods.pop().toUpperCase();
+      for (const m of mods) await page.keyboard.down(m === 'ctrl' ? 'Control' : 'Shift');
+      await page.keyboard.press(key);
+      for (const m of mods.reverse()) await page.keyboard.up(m === 'ctrl' ? 'Control' : 'Shift');
     } else if (s.type) {
       await page.keyboard.type(s.type);
     } else {
@@ -413,4 +419,26 @@ test('files named in kanji keep their names, each its own', async () => {
   assert.deepEqual((await panelNames()).sort(), Object.keys(files).sort());
   for (const [name, bytes] of Object.entries(files))
     assert.ok((await panelFile(name)).equals(bytes), name);
+});
+
+test('Ctrl+Z undoes a stroke, Ctrl+Y and Ctrl+Shift+Z redo it, and the history outlives a reload', async () => {
+  await open();
+  const start = await storedState();
+  const undone = [editCell(9, 9), {hostkey: 'ctrl+z'}], redone = [...undone, {hostkey: 'ctrl+y'}];
+  await act(undone);
+  await assertScreenMatches(headless(undone, {cgState: start}), 'the stroke undone');
+  await act([{hostkey: 'ctrl+y'}]);
+  await assertScreenMatches(headless(redone, {cgState: start}), 'the stroke redone by Ctrl+Y');
+  await act([{hostkey: 'ctrl+z'}, {hostkey: 'ctrl+shift+z'}]);
+  await assertScreenMatches(headless(redone, {cgState: start}), 'the stroke redone by Ctrl+Shift+Z');
+  // A registration, kept in the page's storage with its history: after a reload Ctrl+Z takes
+  // it back, and Ctrl+Y puts it back again.
+  await act([button(6), place(0x2A), button(4), button(6)]);
+  const registered = await storedState();
+  assert.ok(!registered.equals(start), 'the registration is stored');
+  await open();
+  await act([{hostkey: 'ctrl+z'}]);
+  assert.ok((await storedState()).equals(start), 'Ctrl+Z after a reload undoes the registration');
+  await act([{hostkey: 'ctrl+y'}]);
+  assert.ok((await storedState()).equals(registered), 'Ctrl+Y redoes it');
 });
