@@ -9,19 +9,25 @@
 //    (fdatasync) before the state file is rewritten (temporary, fsync, rename, fsync of the
 //    directory). So the history is never behind the state file; a kill between the two leaves
 //    it ahead by the records of that write.
+//  - The file is first written with the first change (its base the state file as it stood
+//    before that change), through the atomic writer, so that a run that changes nothing writes
+//    nothing.
 //  - Past 10,000 records or 10 MB the oldest records are folded into the base and the whole
 //    file is written again through the atomic writer: the old file or the new, never a torn one.
 //  - The next open, under the lock: a last record cut short (a kill during its write) is
 //    dropped and the file cut back to its whole records; a file that is no history or has a bad
 //    record before its last is renamed aside as PATH.history.damaged-YYYYMMDD-HHMMSS and a new
-//    history begins from the state file, said once on standard error; a file that cannot be
+//    history begins with the next change, said once on standard error; a file that cannot be
 //    read is left alone and no history is kept, said once. Neither ever stops the start.
 //  - Then the set the history ends with is compared with the state file. When the state file
 //    is that set with the last records not yet in it (the kill above), those records stand and
 //    the state file is written again; when it is any other set (changed outside the editor,
 //    set aside as damaged), a record of that change is appended, so that the history always
 //    ends with the state file and Ctrl+Z gives back what the history had.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -107,6 +113,30 @@ void hist_step_undone(HistStep* step, bool undo) {
   Pending.push_back(std::move(r));
 }
 
+// The first write of a history: its base is the state file as it is now, before the records
+// (its rewrite comes after them), blank when there is none.
+static void create_history() {
+  HistoryFile h;
+  uint8_t data[CG_STATE_BYTES];
+  std::string err;
+  if (cg_state_read(MachineCgStatePath.c_str(), data, &err) == 0)
+    for (int i = 0; i < HISTORY_CODES; i++) std::memcpy(h.base[i], data + 34 * i + 2, 32);
+  int64_t delta = 1 - int64_t(Pending.front().seq);
+  uint32_t from = Pending.front().seq;
+  for (HistoryRecord& r : Pending) {
+    r.seq = uint32_t(int64_t(r.seq) + delta);
+    if (r.of >= from) r.of = uint32_t(int64_t(r.of) + delta);
+  }
+  if (delta != 0) hist_ring_renumber(from, delta);
+  NextSeq = uint32_t(int64_t(NextSeq) + delta);
+  h.records = std::move(Pending);
+  Pending.clear();
+  if (history_write(Path.c_str(), h, &err) != 0) {
+    say_once(err);
+    Path.clear();
+  }
+}
+
 // Appends the records made since the last write, with the lock held (the machine's write of the
 // state file calls it). Another copy may have appended meanwhile: ours take the numbers after.
 static void write_pending() {
@@ -115,6 +145,10 @@ static void write_pending() {
   uint32_t first = 0, last = 0;
   uint64_t size = 0;
   std::string err;
+  if (access(Path.c_str(), F_OK) != 0 && errno == ENOENT) {
+    create_history();
+    return;
+  }
   if (history_last_seq(Path.c_str(), &first, &last, &size) != 0) {
     say_once("the history " + Path + " is gone or damaged");
     Path.clear();
@@ -248,15 +282,13 @@ static void open_history(const std::string& path) {
                  aside.c_str());
   }
   if (r != 0) {
-    h = HistoryFile{};
-    std::memcpy(h.base, state, sizeof state);
-    if (history_write(path.c_str(), h, &err) != 0) {
-      say_once(err);
-      state_unlock(lock);
-      return;
-    }
-    r = 0;
-  } else if (h.torn && history_truncate(path.c_str(), h.good_bytes) != 0) {
+    // None yet: the first change writes it, so that a run that changes nothing writes nothing.
+    Path = path;
+    NextSeq = 1;
+    state_unlock(lock);
+    return;
+  }
+  if (h.torn && history_truncate(path.c_str(), h.good_bytes) != 0) {
     say_once("cannot cut the history " + path + " back to its whole records");
     state_unlock(lock);
     return;

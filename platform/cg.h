@@ -64,6 +64,9 @@ void cg_user_dump(uint8_t out[CG_STATE_BYTES]);
 // Loads the user rows from a state file; a missing file leaves them blank. With a message:
 // -1 when it cannot be read, -2 when it is damaged (wrong size, codes out of order).
 int cg_state_load(const char* path, std::string* err);
+// Reads and checks a state file into data, in the layout of cg_user_dump: 0, 1 when there is
+// none, -1 when it cannot be read, -2 when it is damaged (wrong size, codes out of order).
+int cg_state_read(const char* path, uint8_t data[CG_STATE_BYTES], std::string* err);
 // Writes the state file atomically (temporary file, then rename), under a lock on its directory
 // that every copy of the machine on the file takes: the codes this copy changed since it last
 // wrote are written as it holds them, every other code as the file holds it now, and the rows

@@ -18,9 +18,7 @@
 #include "platform/cg.h"
 #include "platform/cg_tables.h"
 
-// Reads and checks a state file into data: 0, 1 when there is none, -1 when it cannot be read,
-// -2 when it is damaged (wrong size, codes out of order); err says why.
-static int read_state(const char* path, uint8_t data[CG_STATE_BYTES], std::string* err) {
+int cg_state_read(const char* path, uint8_t data[CG_STATE_BYTES], std::string* err) {
   // Not blocking at the open, so that a FIFO named by mistake is refused instead of waited on.
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -78,7 +76,7 @@ static int read_state(const char* path, uint8_t data[CG_STATE_BYTES], std::strin
 
 int cg_state_load(const char* path, std::string* err) {
   uint8_t data[CG_STATE_BYTES];
-  int r = read_state(path, data, err);
+  int r = cg_state_read(path, data, err);
   if (r == 1) return 0;
   if (r != 0) return r;
   for (int i = 0; i < CG_USER_CODES; i++)
@@ -103,7 +101,7 @@ int cg_state_save(const char* path) {
   if (CgStateBeforeWrite) CgStateBeforeWrite();
   uint8_t data[CG_STATE_BYTES];
   std::string err, aside;
-  int now = read_state(path, data, &err);
+  int now = cg_state_read(path, data, &err);
   if (now == -1 || (now == -2 && cg_state_set_aside(path, &aside) != 0)) {
     state_unlock(lock);
     return -1;

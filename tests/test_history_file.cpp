@@ -109,13 +109,18 @@ TEST(HistoryFile, ARunKilledAtAnyWriteLeavesAHistoryThatHoldsTogether) {
     // with the state file.
     HistoryFile h;
     std::string err;
-    ASSERT_EQ(0, history_read((dir + "/cg-state.history").c_str(), &h, &err)) << err;
+    std::string state = read_file(dir + "/cg-state");
+    if (state.empty()) state = cg_state({});  // nothing changed: no state file yet
+    int kept = history_read((dir + "/cg-state.history").c_str(), &h, &err);
+    if (kept == 1) {  // killed before its first record: no history, and nothing changed
+      EXPECT_EQ(cg_summary(cg_state({})), cg_summary(state));
+      continue;
+    }
+    ASSERT_EQ(0, kept) << err;
     EXPECT_FALSE(h.torn);
     for (const HistoryRecord& rec : h.records) EXPECT_NE(HISTORY_OUTSIDE, rec.kind);
     uint8_t ends[HISTORY_CODES][32];
     history_state_after(h, h.records.size(), ends);
-    std::string state = read_file(dir + "/cg-state");
-    if (state.empty()) state = cg_state({});  // nothing changed: no state file yet
     for (int i = 0; i < HISTORY_CODES; i++)
       EXPECT_EQ(state.substr(34 * i + 2, 32), std::string(reinterpret_cast<char*>(ends[i]), 32));
   }

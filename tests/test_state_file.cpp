@@ -113,7 +113,6 @@ TEST(StateFileTemporaries, OnlyOurOwnStaleTemporariesAreRemoved) {
   close(busy);
   ASSERT_EQ(0, r.status) << r.err;
   std::vector<std::string> want(std::begin(kept), std::end(kept));
-  want.push_back("cg-state.history");
   want.push_back("cg-state.tmpBUSY12");
   want.push_back("cg-state.tmpDIR123");
   want.push_back("cg-state.tmpLINK12");
