@@ -53,7 +53,7 @@ inline const FloppyKind& kind_2hd() {
 inline int make_floppy(const std::string& path, const FloppyKind& k) {
   return sh("truncate -s " + std::to_string(k.size) + " " + quoted(path) +
                 " && /usr/sbin/mkfs.fat " + k.mkfs + " " + quoted(path) + " >/dev/null",
-            "/tmp");
+            make_temp_dir());
 }
 
 // A FAT volume (a hard disk's partition) of bytes at path, sector_bytes a sector.
@@ -62,12 +62,12 @@ inline int make_volume(const std::string& path, uint64_t bytes, uint32_t sector_
   return sh("truncate -s " + std::to_string(bytes) + " " + quoted(path) +
                 " && /usr/sbin/mkfs.fat -S " + std::to_string(sector_bytes) + " " + more + " -g " +
                 geometry + " " + quoted(path) + " >/dev/null",
-            "/tmp");
+            make_temp_dir());
 }
 
 // mtools on an image (a raw volume; offset for one inside a bigger file).
 inline int mmd(const std::string& img, const std::string& dir) {
-  return sh("mmd -i " + quoted(img) + " " + quoted("::" + dir), "/tmp");
+  return sh("mmd -i " + quoted(img) + " " + quoted("::" + dir), make_temp_dir());
 }
 inline int mput(const std::string& img, const std::string& dos_path, const std::string& bytes) {
   std::string dir = make_temp_dir();
@@ -84,12 +84,12 @@ inline std::string mtype(const std::string& img, const std::string& dos_path) {
 // The names mdir lists in a directory of the image, as "NAME.EXT" lines (short form).
 inline std::string mdir_names(const std::string& img, const std::string& dir_path) {
   std::string out;
-  sh("mdir -b -i " + quoted(img) + " " + quoted("::" + dir_path), "/tmp", &out);
+  sh("mdir -b -i " + quoted(img) + " " + quoted("::" + dir_path), make_temp_dir(), &out);
   return out;
 }
 // fsck.fat -n on a volume: 0 when it finds nothing to mend; its report in out.
 inline int fsck_volume(const std::string& img, std::string* out) {
-  return sh("/usr/sbin/fsck.fat -n " + quoted(img), "/tmp", out);
+  return sh("/usr/sbin/fsck.fat -n " + quoted(img), make_temp_dir(), out);
 }
 
 inline void put_le(std::string* s, size_t at, uint64_t v, int bytes) {

@@ -173,7 +173,7 @@ TEST(ImageSave, ReadOnlyFilesAndImagesAreNotWritten) {
       {"read-only attribute",
        [](const std::string& image) {
          write_file(image, fresh_volume(containers()[0]));
-         sh("mattrib -i " + quoted(image) + " +r ::FONTS/MYSET.FNT", "/tmp");
+         sh("mattrib -i " + quoted(image) + " +r ::FONTS/MYSET.FNT", make_temp_dir());
        },
        ""},
       {"read-only host file",
