@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,7 +22,18 @@ static std::atomic<bool> Unpolled = true;
 static int Pipe[2] = {-1, -1};
 static Uint32 WakeEvent;
 
+static std::atomic<pid_t> Waiter;  // the thread that waits for the signals, once it does
+
+// Until the waiter is there, a signal ends the start at once. A thread SDL started meanwhile
+// takes the signals unblocked: it hands each one to the waiter.
+static void on_signal(int sig) {
+  pid_t waiter = Waiter.load();
+  if (waiter == 0) _exit(128 + sig);
+  syscall(SYS_tgkill, getpid(), waiter, sig);
+}
+
 static void wait_signals(sigset_t set) {
+  Waiter.store(pid_t(syscall(SYS_gettid)));
   for (;;) {
     int sig = 0;
     if (sigwait(&set, &sig) != 0) continue;
@@ -39,19 +51,30 @@ static void wait_signals(sigset_t set) {
   }
 }
 
-void close_signals_start() {
+static sigset_t close_set() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  return set;
+}
+
+// A handler, not yet the waiting thread: while the process has one thread, the C library's
+// stdio takes no locks, and Xlib reads the input method's compose table a byte at a time.
+void close_signals_start() {
+  struct sigaction sa = {};
+  sa.sa_handler = on_signal;
+  sigfillset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
   if (pipe2(Pipe, O_CLOEXEC | O_NONBLOCK) != 0) Pipe[0] = Pipe[1] = -1;
-  WakeEvent = SDL_RegisterEvents(1);
-  std::thread(wait_signals, set).detach();
 }
 
 void close_signals_polled() {
+  sigset_t set = close_set();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  WakeEvent = SDL_RegisterEvents(1);
+  std::thread(wait_signals, set).detach();
   Unpolled.store(false);
 }
 

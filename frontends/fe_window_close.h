@@ -3,10 +3,10 @@
 #pragma once
 #include <SDL.h>
 
-// Blocks SIGINT, SIGTERM and SIGHUP in every thread and waits for them in one of its own, so
-// that they end the run at a poll, where the state can be kept. Before SDL starts its threads.
+// Until close_signals_polled, SIGINT, SIGTERM and SIGHUP end the start at once. Before SDL starts.
 void close_signals_start();
-// From now on the main thread polls, and takes a signal there.
+// From now on the main thread polls: the signals are blocked and waited for in a thread of their
+// own, and end the run at a poll, where the state can be kept.
 void close_signals_polled();
 // The signal that asked the run to end, or 0; a pending one also wakes the waits below.
 int close_signal();
