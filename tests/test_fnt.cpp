@@ -17,37 +17,17 @@
 #include "fnt/outline.h"
 #include "gaiji/fnt_records.h"
 #include "gaiji/user_codes.h"
+#include "tests/support/fnt_sets.h"
 #include "tests/support/headless.h"
 
 namespace {
 
-using Pattern = std::vector<uint8_t>;  // 32 bytes
-
-Pattern rows_of(const uint16_t (&rows)[16]) {
-  Pattern p;
-  for (uint16_t r : rows) p.push_back(uint8_t(r >> 8)), p.push_back(uint8_t(r));
-  return p;
-}
-
-bool dot(const Pattern& p, int x, int y) {
-  return p[2 * y + x / 8] >> (7 - x % 8) & 1;
-}
-
-// Records in the order given.
-std::string records(const std::vector<std::pair<uint16_t, Pattern>>& codes) {
-  std::string s;
-  for (const auto& [code, pattern] : codes) {
-    s += char(code >> 8);
-    s += char(code & 0xFF);
-    s.append(pattern.begin(), pattern.end());
-  }
-  return s;
-}
+using namespace fnt_sets;
 
 // A full glyph, a ring (a hole), a checkerboard (dots touching at corners only) and dots at the
 // corners of the cell; 0x7622 between them is blank.
-std::vector<std::pair<uint16_t, Pattern>> shapes() {
-  uint16_t full[16], ring[16] = {}, checker[16], corners[16] = {};
+Set shapes() {
+  std::vector<uint16_t> full(16), ring(16), checker(16), corners(16);
   for (int y = 0; y < 16; y++) {
     full[y] = 0xFFFF;
     checker[y] = y % 2 ? 0x5555 : 0xAAAA;
@@ -58,44 +38,6 @@ std::vector<std::pair<uint16_t, Pattern>> shapes() {
           {0x7623, rows_of(ring)},
           {0x767E, rows_of(checker)},
           {0x7721, rows_of(corners)}};
-}
-
-// Every one of the 188 codes with a pattern of its own.
-std::vector<std::pair<uint16_t, Pattern>> all_codes() {
-  std::vector<std::pair<uint16_t, Pattern>> set;
-  uint32_t seed = 12345;
-  for (int i = 0; i < USER_CODES; i++) {
-    Pattern p(32);
-    for (uint8_t& b : p) {
-      seed = seed * 1103515245 + 12345;
-      b = uint8_t(seed >> 16);
-    }
-    set.push_back({user_code_at(i), p});
-  }
-  return set;
-}
-
-HeadlessRun run_process(const std::vector<std::string>& argv, const std::string& dir = "") {
-  return run_program(argv[0], {argv.begin() + 1, argv.end()}, dir, {});
-}
-
-HeadlessRun fnt(const std::vector<std::string>& args, const std::string& dir) {
-  return run_program(MIKERON_FNT_BIN, args, dir, {});
-}
-
-bool have_program(const std::string& name) {
-  return run_process({"sh", "-c", "command -v " + name + " >/dev/null"}).status == 0;
-}
-
-// The names in a directory, without the run's captured outputs.
-std::vector<std::string> listing(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    std::string n = e.path().filename().string();
-    if (n != ".stdout" && n != ".stderr") names.push_back(n);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // --- Round trips ---
@@ -225,8 +167,8 @@ TEST(FntOutline, ContoursRunClockwiseAroundDotsAndHaveNoStraightCorners) {
       for (int x = 0; x < 16; x++) dots += dot(pattern, x, y);
     for (int y = 1; y < 16; y++) {
       for (int x = 1; x < 16; x++) {
-        bool a = dot(pattern, x - 1, y - 1), b = dot(pattern, x, y - 1),
-             c = dot(pattern, x - 1, y), d = dot(pattern, x, y);
+        bool a = dot(pattern, x - 1, y - 1), b = dot(pattern, x, y - 1), c = dot(pattern, x - 1, y),
+             d = dot(pattern, x, y);
         cuts += 2 * ((a && d && !b && !c) || (b && c && !a && !d));
       }
     }

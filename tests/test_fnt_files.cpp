@@ -14,9 +14,13 @@
 #include <vector>
 
 #include "gaiji/user_codes.h"
+#include "tests/support/fnt_sets.h"
 #include "tests/support/headless.h"
 
 namespace {
+
+using fnt_sets::have_program;
+using fnt_sets::listing;
 
 HeadlessRun fnt(const std::vector<std::string>& args, const std::string& dir) {
   return run_program(MIKERON_FNT_BIN, args, dir, {});
@@ -24,20 +28,6 @@ HeadlessRun fnt(const std::vector<std::string>& args, const std::string& dir) {
 
 HeadlessRun sh(const std::string& command, const std::string& dir) {
   return run_program("sh", {"-c", command}, dir, {});
-}
-
-bool have_program(const std::string& name) {
-  return sh("command -v " + name + " >/dev/null", make_temp_dir()).status == 0;
-}
-
-std::vector<std::string> listing(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    std::string n = e.path().filename().string();
-    if (n != ".stdout" && n != ".stderr") names.push_back(n);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // One record: the code, then 16 rows of the given two bytes.

@@ -2,7 +2,9 @@
 // Gaiji sets for the tests of mikeron-fnt's outputs, and running it and the programs that read
 // what it writes.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +63,17 @@ inline HeadlessRun fnt(const std::vector<std::string>& args, const std::string& 
 
 inline bool have_program(const std::string& name) {
   return run_process({"sh", "-c", "command -v " + name + " >/dev/null"}).status == 0;
+}
+
+// The names in a directory, without the run's captured outputs.
+inline std::vector<std::string> listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    if (n != ".stdout" && n != ".stderr") names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A Python that has Debian's fontforge module (a Python of one's own on PATH may not); empty
