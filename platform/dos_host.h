@@ -105,7 +105,7 @@ int dos_host_unlink(int dirfd, const char* name);
 
 // Drives over disk images (dos_image.cpp). A drive letter maps an image when its path names a
 // file; what then is asked of a path on that drive goes to the image service in one call.
-int dos_map_image(char letter, const std::string& spec, const std::string& what, std::string* err);
+int dos_map_image(char letter, const std::string& named, const std::string& what, std::string* err);
 bool dos_image_path(const char* path);   // whether the path lies on an image drive
 int dos_image_open(const char* path);    // an image file (img.h) for reading, or -1
 int dos_image_create(const char* path);  // an image file for writing, or -1

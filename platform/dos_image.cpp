@@ -7,9 +7,10 @@
 #include "platform/dos_host.h"
 #include "platform/img.h"
 
-int dos_map_image(char letter, const std::string& spec, const std::string& what, std::string* err) {
+int dos_map_image(char letter, const std::string& named, const std::string& what,
+                  std::string* err) {
   std::string why, note;
-  int volume = img_mount(spec, &why, &note);
+  int volume = img_mount(named, &why, &note);
   if (volume < 0) {
     if (err) *err = what + ": " + why;
     return -1;

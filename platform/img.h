@@ -20,7 +20,7 @@ struct ImgEntry {
 // a bad image is refused with one line in err. A journal of a save cut short is played back
 // before anything is read. note receives what the user should know (several disks in a D88,
 // several partitions), or stays empty. A volume number, or -1.
-int img_mount(const std::string& spec, std::string* err, std::string* note = nullptr);
+int img_mount(const std::string& named, std::string* err, std::string* note = nullptr);
 void img_unmount(int volume);
 void img_unmount_all();
 // Whether the volume can be written: the host file's mode and the image's own write-protect.

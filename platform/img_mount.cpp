@@ -21,28 +21,28 @@ static ImgVolume* volume_of(int volume) {
   return &ImgVolumes[volume];
 }
 
-// "IMAGE@N": the path and the partition number, when the whole spec names no file itself.
-static void split_spec(const std::string& spec, std::string* path, int* partition) {
-  *path = spec;
+// "IMAGE@N": the path and the partition number, when the whole of it names no file itself.
+static void split_partition(const std::string& named, std::string* path, int* partition) {
+  *path = named;
   *partition = 0;
-  size_t at = spec.rfind('@');
+  size_t at = named.rfind('@');
   struct stat st;
-  if (at == std::string::npos || at + 1 >= spec.size() || spec.size() - at > 4 ||
-      stat(spec.c_str(), &st) == 0)
+  if (at == std::string::npos || at + 1 >= named.size() || named.size() - at > 4 ||
+      stat(named.c_str(), &st) == 0)
     return;
   int n = 0;
-  for (size_t i = at + 1; i < spec.size(); i++) {
-    if (spec[i] < '0' || spec[i] > '9') return;
-    n = n * 10 + (spec[i] - '0');
+  for (size_t i = at + 1; i < named.size(); i++) {
+    if (named[i] < '0' || named[i] > '9') return;
+    n = n * 10 + (named[i] - '0');
   }
-  *path = spec.substr(0, at);
+  *path = named.substr(0, at);
   *partition = n;
 }
 
-static int mount_into(ImgVolume* v, const std::string& spec, std::string* err, std::string* note) {
+static int mount_into(ImgVolume* v, const std::string& named, std::string* err, std::string* note) {
   std::string path;
   int partition;
-  split_spec(spec, &path, &partition);
+  split_partition(named, &path, &partition);
   char real[PATH_MAX];
   struct stat st;
   if (!realpath(path.c_str(), real) || stat(real, &st) != 0) {
@@ -101,7 +101,7 @@ static int mount_into(ImgVolume* v, const std::string& spec, std::string* err, s
   return 0;
 }
 
-int img_mount(const std::string& spec, std::string* err, std::string* note) {
+int img_mount(const std::string& named, std::string* err, std::string* note) {
   int slot = -1;
   for (int i = 0; i < VOLUME_COUNT && slot < 0; i++)
     if (!ImgVolumes[i].used) slot = i;
@@ -112,7 +112,7 @@ int img_mount(const std::string& spec, std::string* err, std::string* note) {
   ImgVolume& v = ImgVolumes[slot];
   v = ImgVolume{};
   if (note) note->clear();
-  if (mount_into(&v, spec, err, note) != 0) {
+  if (mount_into(&v, named, err, note) != 0) {
     if (v.disk.fd >= 0) close(v.disk.fd);
     v = ImgVolume{};
     return -1;

@@ -228,11 +228,11 @@ TEST(ImageDrives, EachContainerIsReadLikeARawImage) {
   for (const Case& c : cases) {
     std::string path = make_temp_dir() + "/" + c.name;
     write_file(path, c.bytes);
-    std::string spec = path + c.suffix;
-    HeadlessRun r = browse(spec);
+    std::string named = path + c.suffix;
+    HeadlessRun r = browse(named);
     std::string what = c.name + c.suffix;
     ASSERT_EQ(r.status, 0) << what << "\n" << r.err;
-    EXPECT_EQ(r.err, c.note.empty() ? "" : "mikeron: --drive A=" + spec + ": " + c.note + "\n")
+    EXPECT_EQ(r.err, c.note.empty() ? "" : "mikeron: --drive A=" + named + ": " + c.note + "\n")
         << what;
     EXPECT_EQ(cg_summary(r.file("after.cg")), cg_summary(cg_state(kSet))) << what;
     std::vector<std::string> shown = {"<..      >", "<SUB     >", " MYSET", " OTHER"};
@@ -249,11 +249,11 @@ TEST(ImageDrives, APartitionThatIsNotThereIsRefused) {
   write_file(dir + "/DOS.HDI",
              to_anex86(hard_disk({{1, read_file(dir + "/P")}}, 512, 8, 17), 512, 17, 8, 0));
   ASSERT_EQ(make_floppy(dir + "/F.HDM", kind_2hd()), 0);
-  for (auto [spec, says] :
+  for (auto [named, says] :
        {std::pair<std::string, std::string>{"DOS.HDI@2", "has 1 FAT partition, no partition 2"},
         {"F.HDM@1", "not a hard disk"}}) {
-    HeadlessRun r = run_headless("", {"--drive", "A=" + dir + "/" + spec});
-    EXPECT_EQ(r.status, 2) << spec;
+    HeadlessRun r = run_headless("", {"--drive", "A=" + dir + "/" + named});
+    EXPECT_EQ(r.status, 2) << named;
     EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
   }
 }
