@@ -21,13 +21,16 @@ struct MouseState {
   // Button changes wait here so that a press and its release between two polls are seen at
   // separate polls: each poll takes at most one change, and a release waits until the press
   // before it has been seen by PRESS_POLLS polls, so that a loop that starts on a press still
-  // finds the button down at its own first poll.
+  // finds the button down at its own first poll. A press also waits until the place the host
+  // last moved the pointer to has been seen by PRESS_POLLS polls with the buttons as before, so
+  // that the loops that follow the pointer there have handed over to the one it is pressed in.
   struct Change {
     uint8_t button;
     bool down;
   } queue[64];
   int head, count;
   int down_polls[2];  // polls that have reported each button down since it went down
+  int place_polls;    // polls that have reported the pointer since the host last moved it
 };
 
 enum { PRESS_POLLS = 2 };

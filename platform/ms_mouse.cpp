@@ -23,6 +23,7 @@ void ms_power_on(bool present) {
   Ms.present = present;
   full_range();
   Ms.x = 320, Ms.y = 200;
+  Ms.place_polls = PRESS_POLLS;
 }
 
 int ms_reset() {
@@ -57,11 +58,14 @@ void ms_get_state(int16_t* x, int16_t* y, int16_t* left, int16_t* right) {
   machine_poll();
   if (Ms.count > 0) {
     const MouseState::Change& c = Ms.queue[Ms.head];
-    // A press that the host released at once is still down for the program's next loop.
-    if (c.down || Ms.down_polls[c.button] >= PRESS_POLLS) apply_oldest_change();
+    // A press that came with a move is pressed where the program has already seen the pointer,
+    // and a press that the host released at once is still down for the program's next loop.
+    if (c.down ? Ms.place_polls >= PRESS_POLLS : Ms.down_polls[c.button] >= PRESS_POLLS)
+      apply_oldest_change();
   }
   for (int b = 0; b < 2; b++)
     if (button(b) && Ms.down_polls[b] < PRESS_POLLS) Ms.down_polls[b]++;
+  if (Ms.place_polls < PRESS_POLLS) Ms.place_polls++;
   *x = int16_t(Ms.x), *y = int16_t(Ms.y);
   *left = Ms.left ? 1 : 0, *right = Ms.right ? 1 : 0;
 }
@@ -84,7 +88,9 @@ void ms_set_range(int x1, int y1, int x2, int y2) {
 void ms_set_cursor(int) {}
 
 void ms_host_move(int x, int y) {
+  int old_x = Ms.x, old_y = Ms.y;
   ms_set_pos(x, y);
+  if (Ms.x != old_x || Ms.y != old_y) Ms.place_polls = 0;
 }
 
 // A change that leaves the button as the queue already leaves it is no change. When the queue

@@ -221,3 +221,50 @@ TEST(CodeTable, LeavingShowsTheMainScreenAgain) {
     EXPECT_EQ(0, beeps(run));
   }
 }
+
+// A tap (press and release with the move, in one batch from the host) picks in every
+// sub-menu as a held click does: the same fields, screens, user characters and beeps.
+TEST(CodeTable, AnInstantClickPicksInEverySubMenu) {
+  std::string keep = paint(15, 0) + bar(BAR_REGISTER) + pick(0x7621) + bar(4) + bar(6);
+  struct {
+    const char* name;
+    std::string before;      // steps up to the open sub-menu
+    std::vector<int> codes;  // picked in turn
+    int field;               // the pick field of the first code
+    std::string after;       // steps after the picks
+  } cases[] = {
+      {"reference", bar(BAR_REFERENCE), {0x2122}, 0, bar(6)},
+      {"recall", keep + bar(BAR_RECALL), {0x7621}, 0, bar(7)},
+      {"register", paint(3, 4) + bar(BAR_REGISTER), {0x7622}, 0, bar(4)},
+      {"delete", keep + bar(BAR_DELETE), {0x7621}, 0, bar(5)},
+      {"edit", keep + bar(BAR_EDIT) + bar(3), {0x7621, 0x7622}, 1, bar(6)},
+  };
+  for (auto& c : cases) {
+    HeadlessRun runs[2];
+    for (int k = 0; k < 2; k++) {
+      std::string picks;
+      for (int code : c.codes) {
+        int n = (code & 0xFF) - 0x20;
+        picks += std::string(k ? "tap " : "click ") + std::to_string(88 + 32 * (n % 16)) + " " +
+                 std::to_string(152 + 32 * (n / 16)) + "\ntext p" + std::to_string(code) + ".txt\n";
+      }
+      runs[k] = run_headless(c.before + picks + "screenshot p.png\n" + c.after +
+                             "text t.txt\ncg c.cg\nscreenshot t.png\n");
+      ASSERT_EQ(0, runs[k].status) << c.name << runs[k].err;
+    }
+    const HeadlessRun &held = runs[0], &tap = runs[1];
+    EXPECT_EQ(
+        hex4(c.codes[0]),
+        TextScreen(held.file("p" + std::to_string(c.codes[0]) + ".txt")).at(8 * c.field + 2, 6, 4))
+        << c.name;
+    for (int code : c.codes) {
+      std::string p = "p" + std::to_string(code) + ".txt";
+      EXPECT_EQ(held.file(p), tap.file(p)) << c.name << " " << p;
+    }
+    EXPECT_EQ(held.file("t.txt"), tap.file("t.txt")) << c.name;
+    EXPECT_EQ(held.file("c.cg"), tap.file("c.cg")) << c.name;
+    EXPECT_EQ(read_png(held.path("p.png")), read_png(tap.path("p.png"))) << c.name;
+    EXPECT_EQ(read_png(held.path("t.png")), read_png(tap.path("t.png"))) << c.name;
+    EXPECT_EQ(held.out, tap.out) << c.name;
+  }
+}

@@ -120,6 +120,34 @@ TEST_F(Mouse, QueuedButtonChangesAreSeenOnePerPoll) {
   }
 }
 
+// A press that comes in one batch with a move waits until two polls have seen the pointer at
+// its new place with the button up, so that a loop that follows the pointer there has handed
+// over to the one under it; the whole click is over well within the 32 polls of an input change.
+TEST_F(Mouse, APressThatCameWithAMoveIsSeenWhereThePointerWasSeen) {
+  const struct {
+    int x, y;                // the move before the press, in the same batch
+    std::vector<int> lefts;  // the left button seen by the polls that follow
+  } cases[] = {
+      {100, 150, {0, 0, 1, 1, 0}},  // a tap somewhere new
+      {320, 200, {1, 1, 0}},        // a move to where the pointer already is is no move
+  };
+  for (const auto& c : cases) {
+    ms_power_on(true);
+    ms_reset();
+    poll_mouse();
+    ms_host_move(c.x, c.y);
+    ms_host_button(0, true);
+    ms_host_button(0, false);
+    for (size_t i = 0; i < c.lefts.size(); i++) {
+      Poll p = poll_mouse();
+      EXPECT_EQ(c.x, p.x) << c.x << " poll " << i;
+      EXPECT_EQ(c.y, p.y) << c.x << " poll " << i;
+      EXPECT_EQ(c.lefts[i], p.left) << c.x << " poll " << i;
+    }
+    EXPECT_EQ(0, Ms.count) << c.x;
+  }
+}
+
 // A press the program has already seen twice is held no longer: its release is seen at once.
 TEST_F(Mouse, AReleaseAfterAHeldPressIsSeenAtTheNextPoll) {
   for (int b = 0; b < 2; b++) {
