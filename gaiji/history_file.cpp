@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "gaiji/atomic_file.h"
+#include "gaiji/crc32.h"
 #include "gaiji/kill_points.h"
 #include "gaiji/user_codes.h"
 
@@ -30,19 +31,6 @@ enum {
   MIN_PAYLOAD = 4 + 8 + 2 + 2 + 2 + 1 + 4 + 1 + 2,
   MAX_PAYLOAD = MIN_PAYLOAD + 255 + HISTORY_CODES * 65,
 };
-
-static uint32_t crc32(const uint8_t* p, size_t n) {
-  static uint32_t table[256];
-  if (!table[1])
-    for (uint32_t i = 0; i < 256; i++) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
-    }
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; i++) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
 
 static void put(std::string* s, uint64_t v, int bytes) {
   for (int i = 0; i < bytes; i++) s->push_back(char((v >> (8 * i)) & 0xFF));
@@ -59,7 +47,7 @@ static std::string header(const HistoryFile& h) {
   put(&s, h.first_seq, 4);
   put(&s, 0, 4);
   s.append(reinterpret_cast<const char*>(h.base), sizeof h.base);
-  put(&s, crc32(reinterpret_cast<const uint8_t*>(s.data()), s.size()), 4);
+  put(&s, crc32_of(reinterpret_cast<const uint8_t*>(s.data()), s.size()), 4);
   return s;
 }
 
@@ -84,7 +72,7 @@ std::string history_encode(const HistoryRecord& r) {
   std::string s;
   put(&s, p.size(), 4);
   s += p;
-  put(&s, crc32(reinterpret_cast<const uint8_t*>(p.data()), p.size()), 4);
+  put(&s, crc32_of(reinterpret_cast<const uint8_t*>(p.data()), p.size()), 4);
   put(&s, p.size(), 4);
   return s;
 }
@@ -156,7 +144,7 @@ int history_read(const char* path, HistoryFile* h, std::string* err) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(data.data());
   size_t size = data.size();
   if (size < HEADER_BYTES || std::memcmp(p, Magic, sizeof Magic) != 0 ||
-      get(p + HEADER_BYTES - 4, 4) != crc32(p, HEADER_BYTES - 4)) {
+      get(p + HEADER_BYTES - 4, 4) != crc32_of(p, HEADER_BYTES - 4)) {
     *err = std::string(path) + " is not a history file (its header is not one)";
     return -2;
   }
@@ -170,7 +158,7 @@ int history_read(const char* path, HistoryFile* h, std::string* err) {
     size_t n = size - at >= 4 ? size_t(get(p + at, 4)) : 0;
     bool whole = size - at >= 4 && n <= MAX_PAYLOAD && size - at >= 12 + n;
     HistoryRecord rec;
-    bool good = whole && get(p + at + 4 + n, 4) == crc32(p + at + 4, n) &&
+    bool good = whole && get(p + at + 4 + n, 4) == crc32_of(p + at + 4, n) &&
                 get(p + at + 8 + n, 4) == n && decode(p + at + 4, n, &rec) && rec.seq == seq;
     if (!good) {
       // A write cut short leaves the last record incomplete; anything before it is damage.

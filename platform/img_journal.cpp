@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "gaiji/crc32.h"
 #include "platform/dos_host.h"
 #include "platform/img_disk.h"
 
@@ -40,20 +41,6 @@ struct Range {
   uint64_t at;  // in the image file
   std::vector<uint8_t> now, before;
 };
-
-// CRC-32 (the polynomial of zlib and PNG), so that a torn journal is told from a whole one.
-uint32_t crc32_of(const uint8_t* p, size_t n) {
-  static uint32_t table[256];
-  if (table[1] == 0)
-    for (uint32_t i = 0; i < 256; i++) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
-    }
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; i++) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
 
 void put_u32(std::vector<uint8_t>* b, uint32_t v) {
   for (int i = 0; i < 4; i++) b->push_back(uint8_t(v >> (8 * i)));
