@@ -132,6 +132,21 @@ inline std::string show(const Pattern& p) {
 // Paints a dot and registers it under 0x7621 (登録, the first cell, 実行, 戻る).
 inline const std::string kRegisterDot =
     "click 360 120\n" + click_button(6) + "click 120 152\n" + click_button(4) + click_button(6);
+// A click on cell n of the code table (the codes of its row from 0x20 + n).
+inline std::string click_code_cell(int n) {
+  return "click " + at(72 + 32 * (n % 16) + 16, 136 + 32 * (n / 16) + 16) + "\n";
+}
+// 登録 of one dot at edit cell (n, n) under the code in cell n of row 0x76, the grid cleared first.
+inline std::string register_dot(int n) {
+  return click_button(3) + click_button(4) + click_edit_cell(n, n) + click_button(6) +
+         click_code_cell(n) + click_button(4) + click_button(6);
+}
+// The 32 pattern bytes register_dot(n) registers.
+inline std::string register_dot_pattern(int n) {
+  std::string p(32, '\0');
+  p[2 * n + n / 8] = char(0x80 >> (n % 8));
+  return p;
+}
 // Text row 24 of the `text` output while 終了 asks about unsaved changes.
 inline const std::string kUnsavedPrompt =
     "                    セーブしてませんがよろしいですか？ (y/n)";

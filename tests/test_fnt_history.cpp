@@ -8,21 +8,6 @@
 
 namespace {
 
-std::string pick(int n) {
-  return "click " + at(72 + 32 * (n % 16) + 16, 136 + 32 * (n / 16) + 16) + "\n";
-}
-
-std::string register_dot(int n) {
-  return click_button(3) + click_button(4) + click_edit_cell(n, n) + click_button(6) + pick(n) +
-         click_button(4) + click_button(6);
-}
-
-std::string dot(int n) {
-  std::string p(32, '\0');
-  p[2 * n + n / 8] = char(0x80 >> (n % 8));
-  return p;
-}
-
 HeadlessRun fnt(const std::string& dir, const std::vector<std::string>& args) {
   return run_program(MIKERON_FNT_BIN, args, dir, {});
 }
@@ -68,8 +53,9 @@ TEST(FntHistory, RestoreWritesTheSetAfterAStep) {
     std::string fnt;
   } cases[] = {
       {"0", ""},
-      {"1", font_record(0x7621, dot(1))},
-      {"3", font_record(0x7621, dot(1)) + font_record(0x7622, dot(2)) +
+      {"1", font_record(0x7621, register_dot_pattern(1))},
+      {"3", font_record(0x7621, register_dot_pattern(1)) +
+                font_record(0x7622, register_dot_pattern(2)) +
                 font_record(0x7630, test_pattern(0x7630))},
       {"4", ""},
   };
@@ -83,9 +69,10 @@ TEST(FntHistory, RestoreWritesTheSetAfterAStep) {
   ASSERT_EQ(0, fnt(dir, {"restore", "--at=3", dir + "/BACK.FNT", dir + "/cg-state"}).status);
   HeadlessRun e = run_headless("cg loaded.cg\n", {"--cg-state", dir + "/cg-state", "BACK"}, dir);
   ASSERT_EQ(0, e.status) << e.err;
-  EXPECT_EQ(
-      cg_summary(cg_state({{0x7621, dot(1)}, {0x7622, dot(2)}, {0x7630, test_pattern(0x7630)}})),
-      cg_summary(e.file("loaded.cg")));
+  EXPECT_EQ(cg_summary(cg_state({{0x7621, register_dot_pattern(1)},
+                                 {0x7622, register_dot_pattern(2)},
+                                 {0x7630, test_pattern(0x7630)}})),
+            cg_summary(e.file("loaded.cg")));
 }
 
 // Into the state file: the editor starts with the set, and Ctrl+Z takes the restore back.
@@ -93,7 +80,8 @@ TEST(FntHistory, RestoreIntoTheStateFileIsAStepOfItsHistory) {
   std::string dir = worked_dir();
   HeadlessRun r = fnt(dir, {"restore", "--at", "2", "--state", dir + "/cg-state"});
   ASSERT_EQ(0, r.status) << r.err;
-  std::string two = cg_state({{0x7621, dot(1)}, {0x7622, dot(2)}});
+  std::string two =
+      cg_state({{0x7621, register_dot_pattern(1)}, {0x7622, register_dot_pattern(2)}});
   EXPECT_EQ(two, read_file(dir + "/cg-state"));
   HeadlessRun listed = fnt(dir, {"history", dir + "/cg-state"});
   EXPECT_NE(std::string::npos, listed.out.find("restored as after step 2: 7621 7622"))

@@ -12,22 +12,6 @@
 
 namespace {
 
-std::string pick(int n) {
-  return "click " + at(72 + 32 * (n % 16) + 16, 136 + 32 * (n / 16) + 16) + "\n";
-}
-
-// 登録 of one dot at edit cell (n, n) under the code in cell n of row 0x76, the grid cleared first.
-std::string register_dot(int n) {
-  return click_button(3) + click_button(4) + click_edit_cell(n, n) + click_button(6) + pick(n) +
-         click_button(4) + click_button(6);
-}
-
-std::string dot(int n) {
-  std::string p(32, '\0');
-  p[2 * n + n / 8] = char(0x80 >> (n % 8));
-  return p;
-}
-
 uint16_t code(int n) {
   return uint16_t(0x7620 + n);
 }
@@ -55,12 +39,15 @@ TEST(HistoryFile, UndoGoesOnAcrossARestart) {
   ASSERT_EQ(0, first.status) << first.err;
   HeadlessRun second = run_on(dir, "hostkey ctrl+z\ncg one.cg\nhostkey ctrl+z\ncg none.cg\n");
   ASSERT_EQ(0, second.status) << second.err;
-  EXPECT_EQ(cg_summary(cg_state({{code(1), dot(1)}})), cg_summary(second.file("one.cg")));
+  EXPECT_EQ(cg_summary(cg_state({{code(1), register_dot_pattern(1)}})),
+            cg_summary(second.file("one.cg")));
   EXPECT_EQ(cg_summary(cg_state({})), cg_summary(second.file("none.cg")));
   HeadlessRun third = run_on(dir, "hostkey ctrl+y\ncg redone.cg\nhostkey ctrl+y\n");
   ASSERT_EQ(0, third.status) << third.err;
-  EXPECT_EQ(cg_summary(cg_state({{code(1), dot(1)}})), cg_summary(third.file("redone.cg")));
-  EXPECT_EQ(cg_summary(cg_state({{code(1), dot(1)}, {code(2), dot(2)}})),
+  EXPECT_EQ(cg_summary(cg_state({{code(1), register_dot_pattern(1)}})),
+            cg_summary(third.file("redone.cg")));
+  EXPECT_EQ(cg_summary(
+                cg_state({{code(1), register_dot_pattern(1)}, {code(2), register_dot_pattern(2)}})),
             cg_summary(read_file(dir + "/cg-state")));
   EXPECT_EQ("", first.err + second.err + third.err);
 }
@@ -74,9 +61,11 @@ TEST(HistoryFile, ARunKilledAtAnyWriteLeavesAHistoryThatHoldsTogether) {
   const std::string work = register_dot(1) + register_dot(2) + register_dot(3) + "hostkey ctrl+z\n";
   std::vector<std::string> sets = {
       cg_state({}),
-      cg_state({{code(1), dot(1)}}),
-      cg_state({{code(1), dot(1)}, {code(2), dot(2)}}),
-      cg_state({{code(1), dot(1)}, {code(2), dot(2)}, {code(3), dot(3)}}),
+      cg_state({{code(1), register_dot_pattern(1)}}),
+      cg_state({{code(1), register_dot_pattern(1)}, {code(2), register_dot_pattern(2)}}),
+      cg_state({{code(1), register_dot_pattern(1)},
+                {code(2), register_dot_pattern(2)},
+                {code(3), register_dot_pattern(3)}}),
   };
   // The set Ctrl+Z gives from each set: the one before it (the undo's set is that of step 2,
   // whose undo gives step 1 too).
