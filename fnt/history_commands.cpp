@@ -212,14 +212,7 @@ int fnt_restore(const std::string& at_text, const std::string& out, bool into_st
   rec.time = int64_t(std::time(nullptr));
   rec.kind = HISTORY_RESTORE;
   rec.of = uint32_t(at);
-  for (int i = 0; i < HISTORY_CODES; i++) {
-    if (std::memcmp(now[i], set[i], 32) == 0) continue;
-    HistoryCode c;
-    c.index = uint8_t(i);
-    std::memcpy(c.before, now[i], 32);
-    std::memcpy(c.after, set[i], 32);
-    rec.codes.push_back(c);
-  }
+  rec.codes = history_codes_changed(now, set);
   int status = EXIT_DONE;
   if (!rec.codes.empty()) {
     std::string data;

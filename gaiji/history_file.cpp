@@ -251,6 +251,20 @@ int history_last_seq(const char* path, uint32_t* first, uint32_t* last, uint64_t
   return result;
 }
 
+std::vector<HistoryCode> history_codes_changed(const uint8_t before[HISTORY_CODES][32],
+                                               const uint8_t after[HISTORY_CODES][32]) {
+  std::vector<HistoryCode> codes;
+  for (int i = 0; i < HISTORY_CODES; i++) {
+    if (std::memcmp(before[i], after[i], 32) == 0) continue;
+    HistoryCode c;
+    c.index = uint8_t(i);
+    std::memcpy(c.before, before[i], 32);
+    std::memcpy(c.after, after[i], 32);
+    codes.push_back(c);
+  }
+  return codes;
+}
+
 void history_state_after(const HistoryFile& h, size_t count, uint8_t out[HISTORY_CODES][32]) {
   std::memcpy(out, h.base, sizeof h.base);
   for (size_t i = 0; i < count && i < h.records.size(); i++)

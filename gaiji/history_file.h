@@ -67,6 +67,10 @@ int history_truncate(const char* path, size_t good_bytes);
 // The seq of the first record kept and of the last (first - 1 when it has none) and the size of
 // the file as it is now, from its header and its end alone; -1 when it is no history file.
 int history_last_seq(const char* path, uint32_t* first, uint32_t* last, uint64_t* size);
+// The codes whose patterns differ between two sets, each with its pattern in both, in code order:
+// the changes of a record that turns before into after.
+std::vector<HistoryCode> history_codes_changed(const uint8_t before[HISTORY_CODES][32],
+                                               const uint8_t after[HISTORY_CODES][32]);
 // The user codes after the first count records.
 void history_state_after(const HistoryFile& h, size_t count, uint8_t out[HISTORY_CODES][32]);
 // Folds the oldest records into the base until at most max_records remain and the file is

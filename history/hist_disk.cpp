@@ -301,14 +301,7 @@ static void open_history(const std::string& path) {
     outside.seq = NextSeq++;
     outside.time = int64_t(std::time(nullptr));
     outside.kind = HISTORY_OUTSIDE;
-    for (int i = 0; i < HISTORY_CODES; i++) {
-      if (std::memcmp(ends[i], state[i], 32) == 0) continue;
-      HistoryCode c;
-      c.index = uint8_t(i);
-      std::memcpy(c.before, ends[i], 32);
-      std::memcpy(c.after, state[i], 32);
-      outside.codes.push_back(c);
-    }
+    outside.codes = history_codes_changed(ends, state);
     if (history_append(path.c_str(), history_encode(outside), &err) != 0) {
       say_once(err);
       Path.clear();
