@@ -37,6 +37,19 @@ int mount(const std::string& image, std::string* err) {
   return volume;
 }
 
+// The image of IMAGE::PATH mounted and the file's directory and name in it; -1 with a line in
+// err ("cannot <verb> ...") when the path is no DOS file name or the image cannot be mounted.
+int mount_file(const std::string& arg, const char* verb, std::vector<std::string>* dir,
+               std::string* last, std::string* err) {
+  std::string image, path;
+  split_arg(arg, &image, &path);
+  if (img_split_path(path, dir, last) != 0 || last->empty()) {
+    *err = "cannot " + std::string(verb) + " " + arg + ": not a DOS file name";
+    return -1;
+  }
+  return mount(image, err);
+}
+
 // A name of the image in UTF-8: two-byte characters through CP932, half-width katakana as
 // their Unicode forms.
 std::string utf8_name(const std::string& s) {
@@ -65,14 +78,9 @@ bool is_image_path(const std::string& arg) {
 }
 
 int open_image_input(const std::string& arg, std::string* err) {
-  std::string image, path, last;
+  std::string last;
   std::vector<std::string> dir;
-  split_arg(arg, &image, &path);
-  if (img_split_path(path, &dir, &last) != 0 || last.empty()) {
-    *err = "cannot read " + arg + ": not a DOS file name";
-    return -1;
-  }
-  int volume = mount(image, err);
+  int volume = mount_file(arg, "read", &dir, &last, err);
   if (volume < 0) return -1;
   ImgEntry e;
   int file =
@@ -104,14 +112,9 @@ int check_image_output(const std::string& out, const std::vector<std::string>& i
 }
 
 int write_image_file(const std::string& arg, const uint8_t* data, size_t size, std::string* err) {
-  std::string image, path, last;
+  std::string last;
   std::vector<std::string> dir;
-  split_arg(arg, &image, &path);
-  if (img_split_path(path, &dir, &last) != 0 || last.empty()) {
-    *err = "cannot write " + arg + ": not a DOS file name";
-    return -1;
-  }
-  int volume = mount(image, err);
+  int volume = mount_file(arg, "write", &dir, &last, err);
   if (volume < 0) return -1;
   ImgEntry e;
   std::string why;
