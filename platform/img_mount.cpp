@@ -153,15 +153,21 @@ static ImgEntry entry_of(const uint8_t* e) {
   return ImgEntry{img_entry_name(e), e[11], img_u32(e + 28)};
 }
 
-int img_list(int volume, const std::vector<std::string>& dir, std::vector<ImgEntry>* out) {
+// The 32-byte slots of a directory of a mounted volume; -1 when there is no such directory.
+static int dir_slots(int volume, const std::vector<std::string>& dir, std::vector<uint8_t>* bytes) {
   ImgVolume* v = volume_of(volume);
   uint32_t first;
-  std::vector<uint8_t> bytes;
   std::vector<uint64_t> where;
-  if (!v || img_find_dir(*v, dir, &first) != 0 || img_dir_slots(*v, first, &bytes, &where) != 0)
+  if (!v || img_find_dir(*v, dir, &first) != 0 || img_dir_slots(*v, first, bytes, &where) != 0)
     return -1;
+  return 0;
+}
+
+int img_list(int volume, const std::vector<std::string>& dir, std::vector<ImgEntry>* out) {
+  std::vector<uint8_t> bytes;
+  if (dir_slots(volume, dir, &bytes) != 0) return -1;
   out->clear();
-  for (size_t i = 0; i < where.size() && bytes[32 * i] != 0; i++) {
+  for (size_t i = 0; 32 * i < bytes.size() && bytes[32 * i] != 0; i++) {
     ImgEntry e = entry_of(&bytes[32 * i]);
     // A name DOS could not type (lower case from some tool) is left out, as on a host drive;
     // a name held twice is the first entry's, the one every lookup finds.
@@ -175,12 +181,8 @@ int img_list(int volume, const std::vector<std::string>& dir, std::vector<ImgEnt
 
 int img_stat(int volume, const std::vector<std::string>& dir, const std::string& upper,
              ImgEntry* out) {
-  ImgVolume* v = volume_of(volume);
-  uint32_t first;
   std::vector<uint8_t> bytes;
-  std::vector<uint64_t> where;
-  if (!v || img_find_dir(*v, dir, &first) != 0 || img_dir_slots(*v, first, &bytes, &where) != 0)
-    return -1;
+  if (dir_slots(volume, dir, &bytes) != 0) return -1;
   int slot = img_find_slot(bytes, upper);
   if (slot < 0) return -1;
   *out = entry_of(&bytes[32 * slot]);
