@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/editor_session.h"
 #include "tests/support/headless.h"
@@ -169,26 +171,35 @@ TEST(ComposeMenu, RightClicksStepBack) {
                        "state leftst.txt\ntext left.txt\nscreenshot left.png\n";
   HeadlessRun run = run_with_ref(ref, script);
   ASSERT_EQ(run.status, 0) << run.err;
-  // Placing a 5 x 6 block: its top-left cell stays within edit cells (0-11, 0-10).
-  EXPECT_EQ(state_line(run, "placing.txt", "range"), "range: 352 112 543 287");
-  EXPECT_EQ(state_line(run, "placing.txt", "pointer"), "pointer: 500 287 shown");
-  // The block frame follows the pointer cell (edit 9, 10) while the area frame stays.
-  auto placing = read_png(run.path("placing.png"));
-  ASSERT_FALSE(placing.empty());
-  EXPECT_EQ(pixel(placing, 496, 300), palette_rgb(1));
-  EXPECT_EQ(pixel(placing, 576, 300), palette_rgb(1));
-  EXPECT_EQ(pixel(placing, 530, 272), palette_rgb(1));
-  EXPECT_EQ(pixel(placing, 530, 368), palette_rgb(1));
-  EXPECT_EQ(pixel(placing, 64, 200), palette_rgb(1));
-  EXPECT_EQ(state_line(run, "stage1.txt", "range"), "range: 32 112 287 367");
-  EXPECT_EQ(state_line(run, "stage1.txt", "pointer"), "pointer: 136 248 shown");
+  struct Stage {
+    const char* name;  // of its state and screenshot
+    const char* range;
+    const char* pointer;
+    std::vector<std::pair<int, int>> frame;  // points of the frames shown, drawn in colour 1
+  } stages[] = {
+      // Placing a 5 x 6 block: its top-left cell stays within edit cells (0-11, 0-10). The
+      // block frame follows the pointer cell (edit 9, 10) while the area frame stays.
+      {"placing",
+       "range: 352 112 543 287",
+       "pointer: 500 287 shown",
+       {{496, 300}, {576, 300}, {530, 272}, {530, 368}, {64, 200}}},
+      // A step back: the area frame (cells 2-6 by 3-8) is still shown.
+      {"stage1",
+       "range: 32 112 287 367",
+       "pointer: 136 248 shown",
+       {{64, 200}, {144, 200}, {100, 160}, {100, 256}}},
+  };
+  for (const Stage& st : stages) {
+    SCOPED_TRACE(st.name);
+    EXPECT_EQ(state_line(run, std::string(st.name) + ".txt", "range"), st.range);
+    EXPECT_EQ(state_line(run, std::string(st.name) + ".txt", "pointer"), st.pointer);
+    auto shot = read_png(run.path(std::string(st.name) + ".png"));
+    ASSERT_FALSE(shot.empty());
+    for (auto [x, y] : st.frame) EXPECT_EQ(pixel(shot, x, y), palette_rgb(1)) << x << "," << y;
+  }
+  // No block frame is left in the edit grid a step back.
   auto px = read_png(run.path("stage1.png"));
   ASSERT_FALSE(px.empty());
-  // The area frame (cells 2-6 by 3-8) is still shown; no block frame is left in the edit grid.
-  EXPECT_EQ(pixel(px, 64, 200), palette_rgb(1));
-  EXPECT_EQ(pixel(px, 144, 200), palette_rgb(1));
-  EXPECT_EQ(pixel(px, 100, 160), palette_rgb(1));
-  EXPECT_EQ(pixel(px, 100, 256), palette_rgb(1));
   for (int y = 112; y <= 368; y++)
     for (int x = 352; x <= 608; x++) ASSERT_NE(pixel(px, x, y), palette_rgb(1)) << x << "," << y;
   EXPECT_EQ(state_line(run, "stage0.txt", "pointer"), "pointer: 72 168 shown");

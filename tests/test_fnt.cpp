@@ -18,6 +18,7 @@
 #include "gaiji/fnt_records.h"
 #include "gaiji/user_codes.h"
 #include "tests/support/fnt_sets.h"
+#include "tests/support/ft_face.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -199,12 +200,9 @@ TEST(FntConsumers, FreeTypeRendersEveryGlyphToExactlyItsDots) {
   write_file(dir + "/SET.FNT", records(set));
   ASSERT_EQ(fnt({"export", "SET.FNT", "set.ttf"}, dir).status, 0);
   std::string font = read_file(dir + "/set.ttf");
-  FT_Library lib;
-  FT_Face face;
-  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-  ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(font.data()),
-                               FT_Long(font.size()), 0, &face),
-            0);
+  FtFace ft(font);
+  ASSERT_NE(ft.face, nullptr);
+  FT_Face face = ft.face;
   ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 16), 0);
   EXPECT_EQ(face->num_glyphs, 188);  // .notdef and 187 codes
   EXPECT_EQ(FT_Get_Char_Index(face, user_code_unicode(user_code_at(5))), 0u);
@@ -229,8 +227,6 @@ TEST(FntConsumers, FreeTypeRendersEveryGlyphToExactlyItsDots) {
     }
     EXPECT_EQ(mismatches, 0);
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
 }
 
 TEST(FntConsumers, FontToolsAndFontconfigReadTheTrueTypeFont) {
@@ -602,16 +598,7 @@ TEST(FntCommandLine, HelpVersionAndMistakes) {
       {"text", "--html"},
       {"import", "--family", "x", "a.bdf", "B.FNT"},
   };
-  for (const auto& args : mistakes) {
-    std::string shown;
-    for (const auto& a : args) shown += a + " ";
-    SCOPED_TRACE(shown);
-    HeadlessRun r = fnt(args, dir);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(split_lines(r.err).size(), 1u) << r.err;
-    EXPECT_EQ(r.err.rfind("mikeron-fnt: ", 0), 0u) << r.err;
-    EXPECT_EQ(r.out, "");
-  }
+  expect_refused(mistakes, dir);
   EXPECT_EQ(listing(dir), std::vector<std::string>{"SET.FNT"});
 }
 

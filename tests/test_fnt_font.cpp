@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/support/fnt_sets.h"
+#include "tests/support/ft_face.h"
 
 using namespace fnt_sets;
 
@@ -59,17 +59,6 @@ std::map<std::string, std::pair<size_t, size_t>> sfnt_tables(const std::string& 
   return tables;
 }
 
-// The names in a directory, without the run's captured outputs.
-std::vector<std::string> listing_of(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    std::string n = e.path().filename().string();
-    if (n != ".stdout" && n != ".stderr") names.push_back(n);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 unsigned u16_at(const std::string& font, size_t at) {
   return unsigned(uint8_t(font[at])) << 8 | uint8_t(font[at + 1]);
 }
@@ -115,12 +104,9 @@ TEST(FntFontVertical, EveryGlyphIsOneEmHighWithItsInkBelowTheTopOfTheCell) {
   Set set = {{0x7621, rows_of({0, 0, 0, 0xFFFF, 0x8001})}, {0x7622, rows_of({0x8000})}};
   std::string dir = exported_font(set);
   std::string font = read_file(dir + "/set.ttf");
-  FT_Library lib;
-  FT_Face face;
-  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-  ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(font.data()),
-                               FT_Long(font.size()), 0, &face),
-            0);
+  FtFace ft(font);
+  ASSERT_NE(ft.face, nullptr);
+  FT_Face face = ft.face;
   EXPECT_TRUE(FT_HAS_VERTICAL(face));
   struct Case {
     uint32_t unicode;
@@ -135,8 +121,6 @@ TEST(FntFontVertical, EveryGlyphIsOneEmHighWithItsInkBelowTheTopOfTheCell) {
     EXPECT_EQ(face->glyph->metrics.vertBearingY, c.tsb * 64);
     EXPECT_EQ(face->glyph->metrics.vertBearingX, -c.size / 2 * 64);
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
 
   auto tables = sfnt_tables(font);
   ASSERT_EQ(tables.count("OS/2"), 1u);
@@ -162,12 +146,9 @@ TEST(FntFontSizes, WholeMultiplesOfSixteenDrawTheExactDots) {
   std::copy(corners.begin(), corners.end(), set.begin());
   std::string dir = exported_font(set);
   std::string font = read_file(dir + "/set.ttf");
-  FT_Library lib;
-  FT_Face face;
-  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-  ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(font.data()),
-                               FT_Long(font.size()), 0, &face),
-            0);
+  FtFace ft(font);
+  ASSERT_NE(ft.face, nullptr);
+  FT_Face face = ft.face;
   // The autohinter (FreeType's light hinting and forced auto-hinting) may move an edge by 1/64
   // of a pixel where it meets the cut of a corner: a grey of at most 8 in 255.
   struct Load {
@@ -233,8 +214,6 @@ TEST(FntFontSizes, WholeMultiplesOfSixteenDrawTheExactDots) {
       }
     }
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
 
   if (!have_program("hb-view")) GTEST_SKIP() << "hb-view (libharfbuzz-bin) is not installed";
   // A line of the first four codes, drawn by HarfBuzz through cairo: the image is the cells.
@@ -309,7 +288,7 @@ TEST(FntFontBdf, TheXlfdNameAndTheFamilyAreAscii) {
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.status != 0) {
       EXPECT_NE(r.err.find(c.name), std::string::npos) << r.err;
-      EXPECT_EQ(listing_of(dir), std::vector<std::string>{"SET.FNT"});
+      EXPECT_EQ(listing(dir), std::vector<std::string>{"SET.FNT"});
       HeadlessRun ttf = fnt({"export", "--family", c.family, "SET.FNT", "set.ttf"}, dir);
       EXPECT_EQ(ttf.status, 0) << ttf.err;
       continue;

@@ -11,6 +11,7 @@
 #include "platform/cg.h"
 #include "platform/sjis.h"
 #include "tests/support/fnt_sets.h"
+#include "tests/support/ft_face.h"
 
 using namespace fnt_sets;
 
@@ -187,12 +188,9 @@ TEST(FntHtml, EmbedsTheMachinesGlyphsOfTheCharactersUsedOnly) {
     HeadlessRun ots = run_process({"ots-sanitize", "machine.woff", "machine.ttf"}, dir);
     EXPECT_EQ(ots.status, 0) << ots.out << ots.err;
   }
-  FT_Library lib;
-  FT_Face face;
-  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-  ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(fonts[1].data()),
-                               FT_Long(fonts[1].size()), 0, &face),
-            0);
+  FtFace ft(fonts[1]);
+  ASSERT_NE(ft.face, nullptr);
+  FT_Face face = ft.face;
   ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 16), 0);
   struct Case {
     uint32_t unicode;
@@ -213,8 +211,6 @@ TEST(FntHtml, EmbedsTheMachinesGlyphsOfTheCharactersUsedOnly) {
     EXPECT_EQ(face->glyph->advance.x, c.advance * 64);
   }
   EXPECT_EQ(FT_Get_Char_Index(face, 0xE000), 0u);
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
 
   HeadlessRun modern =
       fnt({"text", "--html", "gaiji.ttf", "--modern-text", "doc.txt", "modern.html"}, dir);

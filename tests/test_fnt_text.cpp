@@ -11,13 +11,12 @@
 #include "fnt/text_convert.h"
 #include "platform/sjis.h"
 #include "tests/image_support.h"
+#include "tests/support/fnt_sets.h"
 #include "tests/support/headless.h"
 
 namespace {
 
-HeadlessRun fnt(const std::vector<std::string>& args, const std::string& dir) {
-  return run_program(MIKERON_FNT_BIN, args, dir, {});
-}
+using namespace fnt_sets;
 
 HeadlessRun sh(const std::string& command, const std::string& dir) {
   return run_program("sh", {"-c", command}, dir, {});
@@ -279,14 +278,7 @@ TEST(FntTextFiles, CommandLineMistakes) {
       {"text", "-o", "out", "--html", "A.TXT", "A.TXT"},
       {"text", "-o", "FILE", "A.TXT"},
   };
-  for (const auto& args : mistakes) {
-    std::string shown;
-    for (const auto& a : args) shown += a + " ";
-    SCOPED_TRACE(shown);
-    HeadlessRun r = fnt(args, dir);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(lines_in(r.err), 1u) << r.err;
-  }
+  expect_refused(mistakes, dir);
   EXPECT_FALSE(std::filesystem::exists(dir + "/out"));
 }
 

@@ -2,6 +2,8 @@
 // Gaiji sets for the tests of mikeron-fnt's outputs, and running it and the programs that read
 // what it writes.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -63,6 +65,22 @@ inline HeadlessRun fnt(const std::vector<std::string>& args, const std::string& 
 
 inline bool have_program(const std::string& name) {
   return run_process({"sh", "-c", "command -v " + name + " >/dev/null"}).status == 0;
+}
+
+// Each command line refused as a wrong one: exit status 2, a single line "mikeron-fnt: ..." on
+// standard error and nothing on standard output.
+inline void expect_refused(const std::vector<std::vector<std::string>>& mistakes,
+                           const std::string& dir) {
+  for (const auto& args : mistakes) {
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    HeadlessRun r = fnt(args, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("mikeron-fnt: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not one line: " << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 // The names in a directory, without the run's captured outputs.
