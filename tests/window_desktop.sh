@@ -13,100 +13,8 @@
 # xwd or imagemagick.
 set -u
 bin=$1
-for tool in Xvfb xdotool xwd convert compare; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-. "$(dirname "$0")/../scripts/xvfb.sh"
-work=$(mktemp -d)
-xvfb_pid= wm_pid= app_pid=
-stop_x() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  xvfb_pid= wm_pid= app_pid=
-}
-cleanup() {
-  stop_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
-  [ -f "$work/out.log" ] && cat "$work/out.log"
-  exit 1
-}
-
-# A screen of the size given (WxH); with "wm", a window manager on it as on a desktop.
-start_x() {
-  stop_x
-  rm -f "$work/display"  # the last server's number must not be taken for the next one's
-  xvfb_start "$1" "$work" || fail "Xvfb did not start"
-  export SDL_AUDIODRIVER=dummy
-  if [ "${2:-}" = wm ]; then
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    sleep 1
-  fi
-}
-
-# Starts mikeron with the arguments given, in a fresh $work/run, with the NAME=VALUE entries of
-# app_env in its environment, and waits for its window.
-app_env=()
-start_app() {
-  rm -rf "$work/run" && mkdir -p "$work/run"
-  (cd "$work/run" && exec env ${app_env[@]+"${app_env[@]}"} "$bin" --cg-state "$work/run/cg-state" \
-    "$@" >"$work/out.log" 2>&1) &
-  app_pid=$!
-  win=$(timeout 20 xdotool search --sync --name '^mikeron' | head -n 1)
-  [ -n "$win" ] || fail "no window on $DISPLAY (X server: $(tail -n 3 "$work/xvfb.log"))"
-  sleep 1  # start-up draws the screen
-}
-
-# Waits for the program to end; its status in $status.
-wait_end() {
-  for _ in $(seq 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
-  wait "$app_pid"
-  status=$?
-  app_pid=
-}
-
-# The window's picture now, as $work/NAME.window.png, with 12 x 17 screen pixels painted over
-# at the X Y given (the pointer, which the headless screenshot leaves out); the headless
-# screenshot $work/headless/NAME.png the same.
-same_picture() {
-  local name=$1 mask=()
-  shift
-  xwd -id "$win" -silent >"$work/$name.xwd" || fail "xwd could not read the window"
-  convert "xwd:$work/$name.xwd" "PNG24:$work/$name.window.png" || fail "convert: $name"
-  local size w h
-  size=$(identify -format '%wx%h' "$work/$name.window.png")
-  w=${size%x*} h=${size#*x}
-  while [ $# -ge 2 ]; do
-    mask+=(-fill black -draw "rectangle $(($1 * w / 640)),$(($2 * h / 400)) \
-$((($1 + 12) * w / 640 - 1)),$((($2 + 17) * h / 400 - 1))")
-    shift 2
-  done
-  convert "$work/$name.window.png" "${mask[@]}" "PNG24:$work/$name.window.png" &&
-    convert "$work/headless/$name.png" -sample "$size!" "${mask[@]}" \
-      "PNG24:$work/$name.headless.png" || fail "convert could not mask $name"
-  local diff
-  diff=$(compare -metric AE "$work/$name.window.png" "$work/$name.headless.png" null: 2>&1)
-  [ "$diff" = 0 ] || fail "$name: the window shows $diff pixels unlike the headless screenshot"
-}
-
-# Runs the script on the headless machine in $work/headless.
-run_headless() {
-  rm -rf "$work/headless" && mkdir -p "$work/headless"
-  printf '%s\n' "$1" >"$work/headless.txt"
-  (cd "$work/headless" && "$bin" --headless "$work/headless.txt" >"$work/headless.log" 2>&1) ||
-    fail "the headless machine failed: $(cat "$work/headless.log")"
-}
+. "$(dirname "$0")/window_support.sh"
+needs Xvfb xdotool xwd convert compare
 
 # --- An instant click (xdotool click: press and release in one batch) on each menu of the bar
 # opens it, as a click held on the headless machine does. ---
@@ -121,9 +29,9 @@ screenshot menu$p.png"
   sleep 0.3
   xdotool click 1
   sleep 0.6
+  window_shot "menu$p"
   same_picture "menu$p" "$x" 72
-  kill -TERM "$app_pid"
-  wait_end
+  stop_app
 done
 
 # A click at the screen pixel X Y, made as a host that sends it in one batch.
@@ -132,20 +40,6 @@ click() {
   sleep 0.2
   xdotool click 1
   sleep 0.4
-}
-# A dot painted and registered as 0x7621, not saved in any file: the program's changes are
-# unsaved.
-register_a_dot() {
-  click 360 120  # a dot in edit cell (0, 0)
-  click 416 72   # 登録
-  click 112 152  # code 0x7621
-  click 296 72   # 実行
-  click 416 72   # 登録 again: back to the main screen
-}
-state_kept() {
-  local first
-  first=$(od -An -tx1 -j2 -N1 "$work/run/cg-state" 2>/dev/null | tr -d ' ')
-  [ "$first" = 80 ] || fail "$1: the state file's 0x7621 starts with '$first', not 80"
 }
 
 # --- The icon and the class, also for a copy of the program under another name. ---
@@ -167,8 +61,7 @@ if command -v xprop >/dev/null; then
       fail "$b: the icon is not 64 x 64: $(head -c 80 "$work/icon.prop")"
     tail -n +3 "$work/icon.prop" | awk '{ printf "%06X\n", $1 % 16777216 }' >"$work/icon.got"
     cmp -s "$work/icon.got" "$work/icon.want" || fail "$b: the icon is not data/icons/mikeron-64.png"
-    kill -TERM "$app_pid"
-    wait_end
+    stop_app
   done
 else
   echo "icon and class: skipped (xprop is not installed)"
@@ -182,8 +75,7 @@ title_is() {
 }
 start_app KANA
 title_is "mikeron - KANA.FNT" "started on KANA"
-kill -TERM "$app_pid"
-wait_end
+stop_app
 start_app
 title_is "mikeron" "started on no file"
 xdotool windowfocus --sync "$win"
@@ -193,14 +85,10 @@ xdotool type --delay 50 'sub\漢'
 xdotool key Return
 sleep 0.6
 title_is 'mikeron - A:\SUB\漢.FNT' "a name typed on the FILE screen, as the program joins it"
-kill -TERM "$app_pid"
-wait_end
+stop_app
 
 # --- The scale on a 1366 x 768 laptop. ---
 start_x 1366x768
-geometry() {
-  xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }'
-}
 run_headless "move 639 399
 screenshot laptop.png"
 start_app
@@ -209,8 +97,7 @@ xdotool mousemove --window "$win" 1227 767
 sleep 0.6
 xwd -id "$win" -silent | convert xwd:- -fill black -draw "rectangle 1204,733 1227,767" \
   "PNG24:$work/laptop.window.png" || fail "no picture of the window"
-kill -TERM "$app_pid"
-wait_end
+stop_app
 # Nearest pixels up to scale 2, then reduced smoothly: the window's picture is that, and far from
 # a smooth enlargement of the screen, whose dots would all be blurred.
 reference() {
@@ -232,14 +119,12 @@ start_app --scale 3
 [ "$(geometry)" = 640x400 ] || fail "--scale 3 on 1366 x 768 opens $(geometry), not 640 x 400"
 [ "$(grep -c . "$work/out.log")" = 1 ] && grep -q -- "--scale 3 does not fit" "$work/out.log" ||
   fail "--scale 3 on 1366 x 768 says: $(cat "$work/out.log")"
-kill -TERM "$app_pid"
-wait_end
+stop_app
 # --scale 1 fits: exact, and nothing said.
 start_app --scale 1
 [ "$(geometry)" = 640x400 ] || fail "--scale 1 opens $(geometry), not 640 x 400"
 [ ! -s "$work/out.log" ] || fail "--scale 1 says: $(cat "$work/out.log")"
-kill -TERM "$app_pid"
-wait_end
+stop_app
 
 # Under a window manager the window and its title bar fit the screen, and it cannot be made
 # smaller than 640 x 400.
@@ -255,8 +140,7 @@ if command -v openbox >/dev/null && command -v xwininfo >/dev/null; then
   xdotool windowsize --sync "$win" 300 200 2>/dev/null
   sleep 0.5
   [ "$(geometry)" = 640x400 ] || fail "the window was made $(geometry), below 640 x 400"
-  kill -TERM "$app_pid"
-  wait_end
+  stop_app
 else
   echo "the window under a window manager: skipped (openbox or xwininfo is not installed)"
 fi
@@ -279,14 +163,11 @@ if [ "${as_user[0]:-}" != skip ]; then
     (cd "$home" && exec "${as_user[@]}" env HOME="$home" XDG_CACHE_HOME="$home/cache" \
       XDG_RUNTIME_DIR="$home" "$@" "$bin" --cg-state "$home/cg-state" >"$work/out.log" 2>&1) &
     app_pid=$!
-    win=$(timeout 20 xdotool search --sync --name '^mikeron' | head -n 1)
-    [ -n "$win" ] || fail "no window for the user"
-    sleep 1
+    wait_window
   }
   for run in first second; do
     start_user env -u XCOMPOSECACHE
-    kill -TERM "$app_pid"
-    wait_end
+    stop_app
     [ "$status" = 143 ] || fail "the $run start as a user ended with $status"
     [ -n "$(ls "$home/cache/mikeron/compose" 2>/dev/null)" ] ||
       fail "after the $run start no compiled table is kept in $home/cache/mikeron/compose"
@@ -295,8 +176,7 @@ if [ "${as_user[0]:-}" != skip ]; then
   # A directory the user names is theirs: ours is not made.
   rm -rf "$home/cache/mikeron/compose"
   start_user env XCOMPOSECACHE="$home/theirs"
-  kill -TERM "$app_pid"
-  wait_end
+  stop_app
   [ ! -e "$home/cache/mikeron/compose" ] || fail "XCOMPOSECACHE named, and ours was made"
 else
   echo "the Compose cache: skipped (root, and no runuser to start as nobody)"
@@ -372,8 +252,7 @@ if command -v openbox >/dev/null && command -v xwininfo >/dev/null; then
   [ -n "$d" ] || fail "the Japanese dialog is not there: $(xwininfo -root -tree | grep -i mikeron)"
   xdotool key --window "$d" Return
   sleep 0.6
-  kill -TERM "$app_pid"
-  wait_end
+  stop_app
   [ "$status" = 143 ] || fail "SIGTERM after the dialog ends with $status"
   state_kept "SIGTERM after the dialog"
 else

@@ -7,29 +7,13 @@
 # Usage: tests/window_history.sh PATH-TO-MIKERON. Exits 77 (skipped) without Xvfb or xdotool.
 set -u
 bin=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-. "$(dirname "$0")/../scripts/xvfb.sh"
-work=$(mktemp -d)
-xvfb_pid=
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
+. "$(dirname "$0")/window_support.sh"
+needs Xvfb xdotool
+show_logs() {
   for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
-  exit 1
 }
 
-xvfb_start 1400x1000 "$work" || fail "Xvfb did not start"
-export SDL_AUDIODRIVER=dummy
+start_x 1400x1000
 mkdir -p "$work/state" "$work/a" "$work/b"
 
 # Starts a window at scale 1 on the shared state file, with its left edge at X; sets win to it.
@@ -54,10 +38,7 @@ open_window() {
 click() {
   xdotool mousemove --window "$1" "$2" "$3"
   sleep 0.2
-  xdotool mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.4
+  tap
 }
 
 # Registers a dot in edit cell (C, 0) under code 0x7621 + C: the edit grid cleared (消去, 編集),

@@ -9,133 +9,11 @@
 # Usage: tests/window_session.sh PATH-TO-MIKERON. Exits 77 (skipped) without Xvfb or xdotool.
 set -u
 bin=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-. "$(dirname "$0")/../scripts/xvfb.sh"
-work=$(mktemp -d)
-xvfb_pid= wm_pid= app_pid=
-stop_x() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  xvfb_pid= wm_pid= app_pid=
-}
-cleanup() {
-  stop_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
-  [ -f "$work/out.log" ] && cat "$work/out.log"
-  exit 1
-}
-
-# A screen of the size given (WxH), on a display number that the X server picks itself; with
-# "wm", a window manager on it as on a desktop.
-start_x() {
-  stop_x
-  rm -f "$work/display"
-  xvfb_start "$1" "$work" || fail "Xvfb did not start"
-  export SDL_AUDIODRIVER=dummy
-  if [ "${2:-}" = wm ]; then
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    sleep 1
-  fi
-}
-
-# Starts mikeron with the arguments given in $work/run and waits for its window.
-start_app() {
-  rm -rf "$work/run" && mkdir -p "$work/run/FONTS"
-  (cd "$work/run" && exec "$bin" --cg-state "$work/run/cg-state" --cwd 'A:\FONTS' "$@" \
-    >"$work/out.log" 2>&1) &
-  app_pid=$!
-  win=$(timeout 20 xdotool search --sync --name '^mikeron' | head -n 1)
-  [ -n "$win" ] || fail "no window"
-  sleep 1  # start-up draws the screen
-}
-
-geometry() {
-  xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }'
-}
-
-# SIGTERM ends the program at once with the shell's status for it.
-stop_app() {
-  kill -TERM "$app_pid"
-  wait_end 143
-}
-
-wait_end() {
-  for _ in $(seq 30); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
-  wait "$app_pid"
-  status=$?
-  app_pid=
-  [ "$status" = "${1:-0}" ] || fail "the program ended with $status, not ${1:-0}"
-}
-
-if command -v xwd >/dev/null && command -v convert >/dev/null; then
-  have_shot=1
-else
+. "$(dirname "$0")/window_support.sh"
+needs Xvfb xdotool
+app_cwd=FONTS
+[ -n "$have_shot" ] ||
   echo "screenshot comparisons: skipped (xwd or imagemagick's convert is not installed)"
-  have_shot=
-fi
-# The window's picture now, kept as NAME.xwd.
-window_shot() {
-  [ -n "$have_shot" ] || return 0
-  xwd -id "$win" -silent >"$work/$1.xwd" || fail "xwd could not read the window"
-}
-# The window's picture NAME is the headless screenshot, made as large by nearest pixels, pixel
-# for pixel, but for 12 x 17 screen pixels at each X Y given: the pointer (which the headless
-# screenshot leaves out) and any blinking cell (whose phase in the window is the clock's),
-# painted over in both.
-same_picture() {
-  [ -n "$have_shot" ] || return 0
-  local name=$1 mask=() size w h
-  shift
-  convert "xwd:$work/$name.xwd" "PNG24:$work/$name.window.png" ||
-    fail "convert could not read the window's picture $name"
-  size=$(identify -format '%wx%h' "$work/$name.window.png")
-  w=${size%x*} h=${size#*x}
-  while [ $# -ge 2 ]; do
-    mask+=(-fill black -draw "rectangle $(($1 * w / 640)),$(($2 * h / 400)) \
-$((($1 + 12) * w / 640 - 1)),$((($2 + 17) * h / 400 - 1))")
-    shift 2
-  done
-  convert "$work/$name.window.png" "${mask[@]}" "PNG24:$work/$name.window.png" &&
-    convert "$work/headless/$name.png" -sample "$size!" "${mask[@]}" \
-      "PNG24:$work/$name.headless.png" || fail "convert could not mask the pictures of $name"
-  local diff
-  diff=$(compare -metric AE "$work/$name.window.png" "$work/$name.headless.png" null: 2>&1)
-  [ "$diff" = 0 ] || fail "$name: the window shows $diff pixels unlike the headless screenshot"
-}
-# The same, for a window still running: its picture is taken again for up to three seconds
-# until it matches, since a loaded machine may draw the last key's effect late.
-same_picture_soon() {
-  [ -n "$have_shot" ] || return 0
-  for _ in $(seq 15); do
-    window_shot "$1"
-    (fail() { exit 1; }; same_picture "$@") >/dev/null 2>&1 && return 0
-    sleep 0.2
-  done
-  window_shot "$1"
-  same_picture "$@"
-}
-
-# Runs the script on the headless machine, as the window ran, in $work/headless.
-run_headless() {
-  rm -rf "$work/headless" && mkdir -p "$work/headless/FONTS"
-  printf '%s\n' "$1" >"$work/headless.txt"
-  (cd "$work/headless" && "$bin" --headless "$work/headless.txt" --cwd 'A:\FONTS' \
-    >"$work/headless.log" 2>&1) || fail "the headless machine failed: $(cat "$work/headless.log")"
-}
 
 # --- A piece of work, at scale 2: the 640 x 400 screen fills the 1280 x 800 window. ---
 start_x 1400x1000
@@ -145,10 +23,7 @@ scale=2  # of the window in use
 click() {
   xdotool mousemove --window "$win" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2))
   sleep 0.2
-  xdotool mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.4
+  tap
 }
 headless_script="click 360 120
 click 416 72
@@ -163,11 +38,7 @@ click 416 72
 move 639 399
 screenshot saved.png
 click 608 72"
-click 360 120  # a dot in edit cell (0, 0)
-click 416 72   # 登録
-click 112 152  # code 0x7621
-click 296 72   # 実行
-click 416 72   # 登録 again: back to the main screen
+register_a_dot
 click 608 72   # FILE
 click 320 376  # the file name
 xdotool type --delay 50 myset
@@ -178,10 +49,9 @@ xdotool mousemove --window "$win" $((639 * 2 + 1)) $((399 * 2 + 1))
 sleep 0.6
 window_shot saved
 click 608 72  # 終了: nothing is unsaved, so the program ends
-wait_end
+wait_end 0
 cp "$work/run/FONTS/MYSET.FNT" "$work/window.fnt" 2>/dev/null || fail "MYSET.FNT was not written"
-first=$(od -An -tx1 -j2 -N1 "$work/run/cg-state" | tr -d ' ')
-[ "$first" = 80 ] || fail "the state file's 0x7621 starts with $first, not 80"
+state_kept "after 終了"
 
 # The same steps on the headless machine.
 run_headless "$headless_script"
@@ -198,12 +68,6 @@ same_picture saved 639 399
 start_x 1400x1000
 MIKERON_NO_WARP=1 start_app
 xdotool windowfocus --sync "$win"
-tap() {
-  xdotool mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.4
-}
 click 96 72   # 合成
 click 224 72  # 部分: the pointer goes to reference cell (0, 0), held in the reference grid
 xdotool mousemove_relative 32 32  # one cell right and down, at scale 2
@@ -219,7 +83,7 @@ click 96 72  # 戻る, where the host's own pointer is
 xdotool mousemove --window "$win" $((639 * 2 + 1)) $((399 * 2 + 1))
 sleep 0.6
 window_shot after
-stop_app
+stop_app 143
 run_headless "click 96 72
 click 224 72
 click 56 136
@@ -236,7 +100,7 @@ same_picture after 639 399
 start_x 1366x768
 start_app
 [ "$(geometry)" = 1228x768 ] || fail "a 1366 x 768 screen opens $(geometry), not 1228 x 768"
-stop_app
+stop_app 143
 
 # Each size shows the main screen as the headless machine does: at scale 3 every dot three
 # pixels, at 4:3 the lines repeated evenly (and scaled back by nearest pixels).
@@ -248,7 +112,7 @@ start_app --scale 3
 xdotool mousemove --window "$win" $((639 * 3 + 1)) $((399 * 3 + 1))
 sleep 0.6
 window_shot start
-stop_app
+stop_app 143
 same_picture start 639 399
 
 start_x 1400x1000
@@ -257,7 +121,7 @@ start_app --aspect 4:3
 xdotool mousemove --window "$win" 1279 959
 sleep 0.6
 window_shot start
-stop_app
+stop_app 143
 same_picture start 639 399
 
 # --- Full screen, which a window manager grants; the keys never reach the program: typed in
@@ -289,7 +153,7 @@ click 320 376
 type a漢c
 screenshot typed.png"
   same_picture_soon typed 320 376 224 368  # the pointer, and the name's blinking cursor
-  stop_app
+  stop_app 143
 else
   echo "full screen: skipped (openbox is not installed)"
 fi
