@@ -64,16 +64,23 @@ hwm_of() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 start_mikeron() { (cd "$work/drive" && "$probe" first-frame "$bin" --cg-state "$work/cg-state"); }
 start_gbdfed() { (cd "$work" && "$probe" first-frame gbdfed "$work/shnmk16.bdf"); }
 
-# Start to first drawn frame: every start a fresh process, mikeron with its ROM cache warm.
-start_mikeron | { read -r p _ _; kill "$p"; }
-: >"$work/m.ms"
-: >"$work/g.ms"
-for _ in $(seq "$runs"); do
-  start_mikeron | { read -r p _ ms; echo "$ms" >>"$work/m.ms"; kill "$p"; }
-  sleep 0.3
-  start_gbdfed | { read -r p _ ms; echo "$ms" >>"$work/g.ms"; kill "$p"; }
-  sleep 0.3
-done
+# first_frames START NAME: one start of START (a start_ function) to warm what it caches, then
+# RUNS of it and of gbdfed by turns, each a fresh process; their times in $work/NAME.ms and
+# $work/g.ms.
+first_frames() {
+  "$1" | { read -r p _ _; kill "$p"; }
+  : >"$work/$2.ms"
+  : >"$work/g.ms"
+  for _ in $(seq "$runs"); do
+    "$1" | { read -r p _ ms; echo "$ms" >>"$work/$2.ms"; kill "$p"; }
+    sleep 0.3
+    start_gbdfed | { read -r p _ ms; echo "$ms" >>"$work/g.ms"; kill "$p"; }
+    sleep 0.3
+  done
+}
+
+# Start to first drawn frame, mikeron with its ROM cache warm.
+first_frames start_mikeron m
 row "start to first drawn frame (median)" "$(median <"$work/m.ms")" gbdfed "$(median <"$work/g.ms")" ms 0.6
 
 # The same for the program as `cmake --install` puts it: it takes the ROM installed with it, so
@@ -84,15 +91,7 @@ start_installed() {
   (cd "$work/drive" && MIKERON_FONT_DIR="$work/nofonts" XDG_CACHE_HOME="$work/nocache" \
     "$probe" first-frame "$work/inst/bin/mikeron" --cg-state "$work/cg-state")
 }
-start_installed | { read -r p _ _; kill "$p"; }
-: >"$work/i.ms"
-: >"$work/g.ms"
-for _ in $(seq "$runs"); do
-  start_installed | { read -r p _ ms; echo "$ms" >>"$work/i.ms"; kill "$p"; }
-  sleep 0.3
-  start_gbdfed | { read -r p _ ms; echo "$ms" >>"$work/g.ms"; kill "$p"; }
-  sleep 0.3
-done
+first_frames start_installed i
 row "start to first frame, installed ROM (median)" "$(median <"$work/i.ms")" gbdfed "$(median <"$work/g.ms")" ms 0.9
 
 # One session of each program for the rest: pointer motion, presses, memory.
