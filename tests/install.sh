@@ -13,6 +13,14 @@ fail() {
   echo "FAILED: $*"
   failed=1
 }
+# validate PACKAGE COMMAND ARGS...: the validator's output in $work/valid.txt, a failure with it
+# where the validator fails; where the validator is not installed, said so, and status 1.
+validate() {
+  local package=$1
+  shift
+  command -v "$1" >/dev/null || { echo "skipped: $1 is not installed (package $package)"; return 1; }
+  "$@" >"$work/valid.txt" 2>&1 || fail "$1: $(cat "$work/valid.txt")"
+}
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; echo "FAILED: cmake --install"; exit 1; }
@@ -97,12 +105,8 @@ done
 
 # The menu entry: valid, in Graphics and Utility, with a Japanese name, naming what exists.
 desktop=$root/share/applications/$app.desktop
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$desktop" >"$work/dfv.txt" 2>&1 || fail "desktop-file-validate: $(cat "$work/dfv.txt")"
-  grep -E "error|warning" "$work/dfv.txt" && fail "desktop-file-validate complains"
-else
-  echo "skipped: desktop-file-validate is not installed (package desktop-file-utils)"
-fi
+validate desktop-file-utils desktop-file-validate "$desktop" &&
+  grep -E "error|warning" "$work/valid.txt" && fail "desktop-file-validate complains"
 grep -qx 'Categories=Graphics;Utility;' "$desktop" || fail "Categories"
 grep -q '^Name\[ja\]=.' "$desktop" || fail "no Japanese name"
 grep -qx 'Exec=mikeron --open %f' "$desktop" || fail "Exec"
@@ -111,12 +115,7 @@ grep -qx 'StartupWMClass=mikeron' "$desktop" || fail "StartupWMClass"
 
 # The software-centre entry: valid offline, for the same program and version.
 metainfo=$root/share/metainfo/$app.metainfo.xml
-if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net --pedantic "$metainfo" >"$work/as.txt" 2>&1 ||
-    fail "appstreamcli validate: $(cat "$work/as.txt")"
-else
-  echo "skipped: appstreamcli is not installed (package appstream)"
-fi
+validate appstream appstreamcli validate --no-net --pedantic "$metainfo"
 grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" || fail "launchable"
 grep -q "<release version=\"$number\"" "$metainfo" || fail "metainfo release is not $number"
 grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "metainfo project_license"
