@@ -5,13 +5,9 @@
 # Prints one row a figure, in the form of scripts/bench.sh. Needs hyperfine, GNU time, python3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-bench}
 "$root/scripts/install-deps.sh" hyperfine time
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMIKERON_TESTS=OFF >/dev/null
-cmake --build "$build" -j8 --target mikeron-fnt >"$build/bench-fnt-build.log" 2>&1 || {
-  cat "$build/bench-fnt-build.log" >&2
-  exit 2
-}
+. "$root/scripts/bench-tools.sh"
+bench_build bench-fnt mikeron-fnt
 fnt=$build/mikeron-fnt
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,22 +15,14 @@ cd "$work"
 
 # Japanese text as PC-98 documents have it: JIS X 0208 kana and kanji, some ASCII and
 # half-width katakana, CR LF; 26 MB, the same every run.
-/usr/bin/python3 - <<'PY'
+/usr/bin/python3 -B - "$root/scripts" <<'PY'
 import random
+import sys
+sys.path.insert(0, sys.argv[1])
+from sjis_document import document
 random.seed(1)
-chars = []
-for cp in list(range(0x3041, 0x3094)) * 4 + list(range(0x4E00, 0x9FA0)):
-    try:
-        chars.append(chr(cp).encode('shift_jis'))
-    except UnicodeEncodeError:
-        pass
 words = [b'PC-98 ', b'MS-DOS ', b'1990 ', b'(c) ', b'\xb1\xb2\xb3 ']
-out = bytearray()
-while len(out) < 26 * 1000 * 1000:
-    line = bytearray()
-    for _ in range(random.randint(10, 40)):
-        line += random.choice(words) if random.random() < 0.2 else random.choice(chars)
-    out += line + b'\r\n'
+out = document(26 * 1000 * 1000, words)
 open('big.txt', 'wb').write(out)
 # 1,000 documents of 2,000 bytes or so, cut at line ends.
 lines = out[:2_400_000].split(b'\r\n')
@@ -48,15 +36,6 @@ for line in lines:
         doc, n = bytearray(), n + 1
 PY
 mkdir -p out outi
-
-row() {
-  awk -v f="$1" -v m="$2" -v rn="$3" -v r="$4" -v u="$5" -v g="$6" 'BEGIN {
-    ratio = r > 0 ? m / r : 0
-    printf "%-44s %9.3f %-3s %-14s %9.3f %-3s %6.2fx  goal <= %sx  %s\n", f, m, u, rn, r, u, ratio, g,
-      (ratio <= g ? "met" : "NOT MET")
-  }'
-}
-medians() { awk -F'"median": ' 'NF > 1 { split($2, a, ","); printf "%s ", a[1] * 1000 } END { print "" }' "$1"; }
 
 hyperfine -N -w 2 -r 15 --export-json big.json \
   "$fnt text big.txt big.out" "iconv -f CP932 -t UTF-8 big.txt -o big.ref" >/dev/null 2>&1

@@ -7,27 +7,15 @@
 # hyperfine, mtools, dosfstools.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-bench}
 "$root/scripts/install-deps.sh" hyperfine mtools dosfstools
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMIKERON_TESTS=OFF >/dev/null
-cmake --build "$build" -j8 --target mikeron >"$build/bench-image-build.log" 2>&1 || {
-  cat "$build/bench-image-build.log" >&2
-  exit 2
-}
+. "$root/scripts/bench-tools.sh"
+bench_build bench-image mikeron
 bin=$build/mikeron
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export HOME=$work/home XDG_CACHE_HOME=$work/cache XDG_STATE_HOME=$work/state MTOOLS_SKIP_CHECK=1
 mkdir -p "$HOME" dir
-
-row() {
-  awk -v f="$1" -v m="$2" -v rn="$3" -v r="$4" -v u="$5" -v g="$6" 'BEGIN {
-    ratio = r > 0 ? m / r : 0
-    printf "%-44s %9.3f %-3s %-14s %9.3f %-3s %6.2fx  goal <= %sx  %s\n", f, m, u, rn, r, u, ratio, g,
-      (ratio <= g ? "met" : "NOT MET") }'
-}
-medians() { awk -F'"median": ' 'NF > 1 { split($2, a, ","); printf "%s ", a[1] * 1000 } END { print "" }' "$1"; }
 
 # The 188 codes, and a session of 100 書込 or 読込 (or the same moves without them).
 LC_ALL=C awk 'BEGIN { for (i = 0; i < 188; i++) { printf "%c%c", 118 + int(i / 94), 33 + i % 94
