@@ -33,7 +33,14 @@ export async function startBrowser() {
   const server = await serveSite(SITE);
   const args = [`--user-data-dir=${path.join(tmp, 'profile')}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args});
+  let browser;
+  try {
+    browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args});
+  } catch (e) {
+    await server.close();  // else the server outlives the failed run
+    fs.rmSync(tmp, {recursive: true, force: true});
+    throw e;
+  }
   let dirs = 0;
   return {
     browser, base: server.base, origin: server.base.replace(/\/$/, ''),
@@ -74,13 +81,36 @@ export async function pointOf(page, [x, y]) {
   return [box.x + (x + 0.5) * box.width / W, box.y + (y + 0.5) * box.height / H];
 }
 
+// The steps as a user makes them: clicks, right clicks, taps, the field let go ({blur}) as an
+// idle page does, text typed or composed by an input method, the host's own keys
+// ({hostkey: 'ctrl+z'}) and the machine's keys.
 export async function act(page, steps) {
   for (const s of steps) {
-    if (s.click) await page.mouse.click(...await pointOf(page, s.click));
-    else if (s.rclick) await page.mouse.click(...await pointOf(page, s.rclick), {button: 'right'});
-    else if (s.tap) await page.touchscreen.tap(...await pointOf(page, s.tap));
-    else if (s.type) await page.keyboard.type(s.type);
-    else await page.keyboard.press(s.key);
+    if (s.click) {
+      await page.mouse.click(...await pointOf(page, s.click));
+    } else if (s.rclick) {
+      await page.mouse.click(...await pointOf(page, s.rclick), {button: 'right'});
+    } else if (s.tap) {
+      await page.touchscreen.tap(...await pointOf(page, s.tap));
+    } else if (s.blur) {
+      await page.evaluate(() => document.activeElement.blur());
+    } else if (s.compose) {
+      // A composition shown in the field, then the chosen text.
+      const cdp = await page.createCDPSession();
+      await cdp.send('Input.imeSetComposition', {text: 'かん', selectionStart: 2, selectionEnd: 2});
+      await settle(page);
+      await cdp.send('Input.insertText', {text: s.compose});
+      await cdp.detach();
+    } else if (s.hostkey) {
+      const mods = s.hostkey.split('+'), key = 'Key' + mods.pop().toUpperCase();
+      for (const m of mods) await page.keyboard.down(m === 'ctrl' ? 'Control' : 'Shift');
+      await page.keyboard.press(key);
+      for (const m of mods.reverse()) await page.keyboard.up(m === 'ctrl' ? 'Control' : 'Shift');
+    } else if (s.type) {
+      await page.keyboard.type(s.type);
+    } else {
+      await page.keyboard.press(s.key);
+    }
     await settle(page);
   }
 }
@@ -140,34 +170,50 @@ export async function assertScreenMatches(page, ref, what, slack = 0) {
               diffs.slice(0, 5).map(d => `(${d[0]}, ${d[1]})`).join(' '));
 }
 
-// The headless machine after the steps (clicks, right clicks, typing, keys): its screenshot,
-// pointer, user rows and drive A:'s files.
+// The headless machine after the steps of act() (taps and blurs left out: the headless script
+// has no touch and no field to let go; a composition is its text typed): its screenshot,
+// pointer, user rows, bells and drive A:'s files. A name in `files` is the machine's bytes, one
+// character a byte (Shift-JIS for kanji).
 export function headless(dir, steps, {files = {}, cgState = null} = {}) {
   const drive = path.join(dir, 'A');
   fs.mkdirSync(drive);
   for (const [name, bytes] of Object.entries(files))
     fs.writeFileSync(Buffer.concat([Buffer.from(drive + '/'), Buffer.from(name, 'latin1')]), bytes);
-  const script = steps.map(s => s.click ? `click ${s.click[0]} ${s.click[1]}` :
+  const script = steps.filter(s => !s.blur && !s.tap)
+                     .map(s => s.click ? `click ${s.click[0]} ${s.click[1]}` :
                                s.rclick ? `rclick ${s.rclick[0]} ${s.rclick[1]}` :
-                               s.type ? `type ${s.type}` : `key ${s.key}`).join('\n');
+                               s.hostkey ? `hostkey ${s.hostkey}` :
+                               s.type || s.compose ? `type ${s.type || s.compose}` : `key ${s.key}`)
+                     .join('\n');
   fs.writeFileSync(path.join(dir, 'script'), script + '\nscreenshot shot.png\nstate state.txt\ncg user.cg\n');
   const args = ['--headless', 'script', '--drive', 'A=' + drive];
   if (cgState) {
     fs.writeFileSync(path.join(dir, 'cg-state'), cgState);
     args.push('--cg-state', path.join(dir, 'cg-state'));
   }
-  execFileSync(MIKERON, args, {cwd: dir, stdio: ['ignore', 'pipe', 'inherit']});
+  const out = execFileSync(MIKERON, args, {cwd: dir, stdio: ['ignore', 'pipe', 'inherit']}).toString();
   const state = fs.readFileSync(path.join(dir, 'state.txt'), 'utf8');
   const [, px, py] = state.match(/^pointer: (\d+) (\d+)/m);
   return {
     shot: readPng(fs.readFileSync(path.join(dir, 'shot.png'))),
     pointer: [Number(px), Number(py)],
     cg: fs.readFileSync(path.join(dir, 'user.cg')),
+    beeps: out.split('\n').filter(l => l === 'beep').length,
+    file: name => fs.readFileSync(path.join(drive, name)),
+    // Every file of A:, by its name as the machine writes it (Shift-JIS) shown in Unicode.
+    files: () => Object.fromEntries(fs.readdirSync(drive, {encoding: 'buffer'}).map(n =>
+      [new TextDecoder('shift_jis').decode(n), fs.readFileSync(Buffer.concat([Buffer.from(drive + '/'), n]))])),
   };
 }
 
 export async function panelNames(page) {
   return page.$$eval('a[download]', as => as.map(a => a.getAttribute('download')));
+}
+
+// The bytes the file panel's link of NAME downloads.
+export async function panelFile(page, name) {
+  return Buffer.from(await page.$eval(`a[download="${name}"]`, async a =>
+    Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()))));
 }
 
 export async function statusText(page) {

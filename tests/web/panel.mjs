@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import {open, panelNames, record, settle, startBrowser, statusText} from './page_tools.mjs';
+import {open, panelFile, panelNames, record, settle, startBrowser, statusText} from './page_tools.mjs';
 
 const FNT = process.env.MIKERON_FNT_BIN || path.join(path.dirname(process.env.MIKERON_BIN || 'build/mikeron'),
                                                    'mikeron-fnt');
@@ -38,11 +38,6 @@ async function openInto(files) {
   await (await page.$('input[type=file]')).uploadFile(...Object.keys(files).map(n => path.join(dir, n)));
   await page.waitForFunction(() => document.getElementById('status').textContent !== '…');
   await settle(page);
-}
-
-async function panelFile(name) {
-  return Buffer.from(await page.$eval(`a[download="${name}"]`, async a =>
-    Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()))));
 }
 
 const sizes = () => page.$$eval('#files li', lis => Object.fromEntries(
@@ -84,7 +79,7 @@ test('the panel refuses device names and files that are no .FNT, and says what i
 });
 
 test('a file opened under a name A: holds replaces it only when the user says so, or keeps both', async () => {
-  const old = await panelFile('GOOD.FNT'), newer = record(0x7625, 0x0F), newest = record(0x7626, 0xF0);
+  const old = await panelFile(page, 'GOOD.FNT'), newer = record(0x7625, 0x0F), newest = record(0x7626, 0xF0);
   const cases = [
     {answer: false, bytes: newer, names: ['GOOD.FNT', 'GOOD~1.FNT'], said: /Kept both: good\.fnt is A:GOOD~1\.FNT\./,
      files: {'GOOD.FNT': old, 'GOOD~1.FNT': newer}},
@@ -101,7 +96,7 @@ test('a file opened under a name A: holds replaces it only when the user says so
     assert.match(asked[0], /A: already holds GOOD\.FNT \(34 bytes, 1 character\)\. Replace it/);
     assert.deepEqual((await panelNames(page)).filter(n => n.startsWith('GOOD')), c.names);
     assert.match(await statusText(page), c.said);
-    for (const [name, bytes] of Object.entries(c.files)) assert.ok((await panelFile(name)).equals(bytes), name);
+    for (const [name, bytes] of Object.entries(c.files)) assert.ok((await panelFile(page, name)).equals(bytes), name);
   }
   // The same through a reload: all was kept.
   await open(page, b.base);

@@ -4,28 +4,13 @@
 // own work, and every screen pixel for pixel against the headless machine after the same steps.
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
-import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import {fileURLToPath} from 'node:url';
-import puppeteer from 'puppeteer-core';
-import {readPng} from './png.mjs';
-import {serveSite} from './site_server.mjs';
+import * as tools from './page_tools.mjs';
 
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const SITE = process.env.MIKERON_SITE || path.join(ROOT, 'build-web/site');
-const MIKERON = process.env.MIKERON_BIN || path.join(ROOT, 'build/mikeron');
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-const W = 640, H = 400;
+const {W, H, button, editCell, place} = tools;
 
 // The steps, each as the headless script says it and as the browser does it.
-const button = p => ({click: [64 * p + 32, 72]});
-const editCell = (c, r) => ({click: [360 + 16 * c, 120 + 16 * r]});
-const place = cell => {
-  const n = cell - 0x20;
-  return {click: [72 + 32 * (n % 16) + 16, 136 + 32 * Math.floor(n / 16) + 16]};
-};
 const SESSION = [
   editCell(0, 0), editCell(5, 3), editCell(15, 15), editCell(7, 8),  // four dots
   {rclick: editCell(5, 3).click},                                    // the right button on one
@@ -36,166 +21,35 @@ const SESSION = [
 const RECALL = [button(5)];  // 呼出: the code table on row 0x76
 const FILES = [button(9)];   // FILE: the directory of A:
 
-function scriptOf(steps) {
-  return steps.filter(s => !s.blur && !s.tap)
-             .map(s => s.click ? `click ${s.click[0]} ${s.click[1]}` :
-                       s.rclick ? `rclick ${s.rclick[0]} ${s.rclick[1]}` :
-                       s.hostkey ? `hostkey ${s.hostkey}` :
-                       s.type || s.compose ? `type ${s.type || s.compose}` : `key ${s.key}`)
-             .join('\n') + '\n';
-}
-
-const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'mikeron-web-'));
-let dirCount = 0;
-function tempDir() {
-  const d = path.join(tmp, String(dirCount++));
-  fs.mkdirSync(d);
-  return d;
-}
-
-// The headless machine after the steps: its screenshot, state, user rows and drive A:.
-function headless(steps, {files = {}, cgState = null} = {}) {
-  const dir = tempDir(), drive = path.join(dir, 'A');
-  fs.mkdirSync(drive);
-  // A name is the machine's bytes, one character a byte (Shift-JIS for kanji).
-  for (const [name, bytes] of Object.entries(files))
-    fs.writeFileSync(Buffer.concat([Buffer.from(drive + '/'), Buffer.from(name, 'latin1')]), bytes);
-  fs.writeFileSync(path.join(dir, 'script'),
-                   scriptOf(steps) + 'screenshot shot.png\nstate state.txt\ncg user.cg\n');
-  const args = ['--headless', 'script', '--drive', 'A=' + drive];
-  if (cgState) {
-    fs.writeFileSync(path.join(dir, 'cg-state'), cgState);
-    args.push('--cg-state', path.join(dir, 'cg-state'));
-  }
-  const out = execFileSync(MIKERON, args, {cwd: dir, stdio: ['ignore', 'pipe', 'inherit']}).toString();
-  const state = fs.readFileSync(path.join(dir, 'state.txt'), 'utf8');
-  const [, px, py] = state.match(/^pointer: (\d+) (\d+)/m);
-  return {
-    shot: readPng(fs.readFileSync(path.join(dir, 'shot.png'))),
-    pointer: [Number(px), Number(py)],
-    cg: fs.readFileSync(path.join(dir, 'user.cg')),
-    beeps: out.split('\n').filter(l => l === 'beep').length,
-    file: name => fs.readFileSync(path.join(drive, name)),
-    // Every file of A:, by its name as the machine writes it (Shift-JIS) shown in Unicode.
-    files: () => Object.fromEntries(fs.readdirSync(drive, {encoding: 'buffer'}).map(n =>
-      [new TextDecoder('shift_jis').decode(n), fs.readFileSync(Buffer.concat([Buffer.from(drive + '/'), n]))])),
-  };
-}
-
-let server, base, browser, page;
+// One browser for the whole run; the tab in use is `page` (the second-tab test changes it).
+let b, page;
 
 before(async () => {
-  server = await serveSite(SITE);
-  base = server.base;
-  const args = [`--user-data-dir=${path.join(tmp, 'profile')}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args});
-  page = await browser.newPage();
-  page.on('pageerror', e => console.error('page error:', e.message));
+  b = await tools.startBrowser();
+  page = await b.newPage();
   page.on('dialog', d => d.accept());
-  await page.setViewport({width: 1600, height: 900});
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-  fs.rmSync(tmp, {recursive: true, force: true});
+  if (b) await b.close();
 });
 
-// Until the program sleeps with every event taken (and drive A: written).
-async function settle() {
-  await page.waitForFunction(() => window.mikeron.waiting && window.mikeron.pending() === 0,
-                             {polling: 10, timeout: 20000});
-}
-
-async function open() {
-  await page.goto(base);
-  await page.waitForFunction(() => window.mikeron && window.mikeron.firstFrame > 0, {timeout: 20000});
-  await settle();
-}
-
+const tempDir = () => b.tempDir();
+const headless = (steps, options) => tools.headless(tempDir(), steps, options);
+const settle = () => tools.settle(page);
+const open = () => tools.open(page, b.base);
 // A tap stands for the click at the same place in the headless script (which has no touch).
-async function act(steps) {
-  const box = await (await page.$('canvas')).boundingBox();
-  const at = ([x, y]) => [box.x + (x + 0.5) * box.width / W, box.y + (y + 0.5) * box.height / H];
-  for (const s of steps) {
-    if (s.click) {
-      await page.mouse.click(...at(s.click));
-    } else if (s.rclick) {
-      await page.mouse.click(...at(s.rclick), {button: 'right'});
-    } else if (s.tap) {
-      await page.touchscreen.tap(...at(s.tap));
-    } else if (s.blur) {
-      await page.evaluate(() => document.activeElement.blur());  // as an idle page does
-    } else if (s.compose) {
-      // An input method: a composition shown in the field, then the chosen text.
-      const cdp = await page.createCDPSession();
-      await cdp.send('Input.imeSetComposition', {text: 'かん', selectionStart: 2, selectionEnd: 2});
-      await settle();
-      await cdp.send('Input.insertText', {text: s.compose});
-      await cdp.detach();
-    } else if (s.hostkey) {
-      const mods = s.hostkey.split('+'), key = 'Key' + mods.pop().toUpperCase();
-      for (const m of mods) await page.keyboard.down(m === 'ctrl' ? 'Control' : 'Shift');
-      await page.keyboard.press(key);
-      for (const m of mods.reverse()) await page.keyboard.up(m === 'ctrl' ? 'Control' : 'Shift');
-    } else if (s.type) {
-      await page.keyboard.type(s.type);
-    } else {
-      await page.keyboard.press(s.key);
-    }
-    await settle();
-  }
-}
+const act = steps => tools.act(page, steps);
+const panelNames = () => tools.panelNames(page);
+const panelFile = name => tools.panelFile(page, name);
+const storedState = () => tools.storedState(page);
 
-async function canvasPixels() {
-  const b64 = await page.evaluate(() => {
-    const c = document.querySelector('canvas');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let s = '';
-    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-    return btoa(s);
-  });
-  return Buffer.from(b64, 'base64');
-}
-
-// The canvas against the headless screenshot: every pixel the same but under the machine's
-// pointer, which the page draws and a screenshot leaves out. Blinking text may be in its dark
-// phase, so the canvas is looked at again for a little over one blink.
+// The canvas holds the 640 x 400 screen at scale 1 (not a frame the page scales), and it shows
+// what the headless screenshot shows.
 async function assertScreenMatches(ref, what) {
-  const [px, py] = ref.pointer;
-  let diffs = [];
-  for (let tries = 0; tries < 12; tries++) {
-    const rgba = await canvasPixels();
-    assert.equal(rgba.length, W * H * 4, 'the canvas holds the 640 x 400 screen at scale 1');
-    diffs = [];
-    for (let y = 0; y < H; y++)
-      for (let x = 0; x < W; x++) {
-        const i = y * W + x;
-        if (x >= px && x < px + 11 && y >= py && y < py + 17) continue;
-        if (rgba[4 * i] !== ref.shot.rgb[3 * i] || rgba[4 * i + 1] !== ref.shot.rgb[3 * i + 1] ||
-            rgba[4 * i + 2] !== ref.shot.rgb[3 * i + 2])
-          diffs.push([x, y]);
-      }
-    if (diffs.length === 0) return;
-    await new Promise(r => setTimeout(r, 100));
-  }
-  assert.fail(`${what}: ${diffs.length} pixels differ from the headless machine's, the first at ` +
-              diffs.slice(0, 5).map(d => `(${d[0]}, ${d[1]})`).join(' '));
-}
-
-async function panelNames() {
-  return page.$$eval('a[download]', as => as.map(a => a.getAttribute('download')));
-}
-
-async function panelFile(name) {
-  const bytes = await page.$eval(`a[download="${name}"]`, async a =>
-    Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer())));
-  return Buffer.from(bytes);
-}
-
-async function storedState() {
-  return Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/store/cg-state'))));
+  assert.deepEqual(await page.$eval('canvas', c => [c.width, c.height]), [W, H],
+                   'the canvas holds the 640 x 400 screen at scale 1');
+  await tools.assertScreenMatches(page, ref, what);
 }
 
 const session = () => headless(SESSION);
@@ -355,11 +209,10 @@ test('quitting ends the run with the last screen shown and the state kept', asyn
 
 test('a second tab waits while the first runs, so neither undoes the other, then starts', async () => {
   await open();
-  const second = await browser.newPage();
-  await second.setViewport({width: 1600, height: 900});
+  const second = await b.newPage();
   second.on('dialog', d => d.accept());
   try {
-    await second.goto(base);
+    await second.goto(b.base);
     await second.waitForFunction(() => /already open/.test(document.getElementById('status').textContent),
                                  {timeout: 20000});
     assert.equal(await second.evaluate(() => window.mikeron.firstFrame), 0);
