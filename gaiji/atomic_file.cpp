@@ -51,18 +51,39 @@ static bool is_temporary_of(const std::string& name, const std::string& base) {
   return true;
 }
 
-int atomic_file_open(const char* path, AtomicFile* f, std::string* err) {
-  f->path = path;
-  f->temp = f->path + TempSuffix;
-  f->error = 0;
-  f->fd = mkstemp(f->temp.data());
-  if (f->fd < 0) return fail(err, path, errno);
-  if (flock(f->fd, LOCK_EX | LOCK_NB) != 0) {  // a clean-up holds it and is removing it
-    int error = errno;
+void (*AtomicFileCreated)(const char* temp);
+
+// Makes the temporary and locks it. Between the two, a clean-up by another run can take it for
+// one a kill left: it then holds the temporary to remove it, or has removed it already, and a
+// new one is made. A temporary locked and still linked is ours until the rename, as a clean-up
+// removes only what it has locked. 0 or an errno.
+static int make_temporary(AtomicFile* f) {
+  for (int tries = 0; tries < 8; tries++) {
+    f->temp = f->path + TempSuffix;
+    f->fd = mkstemp(f->temp.data());
+    if (f->fd < 0) return errno;
+    if (AtomicFileCreated) AtomicFileCreated(f->temp.c_str());
+    struct stat st;
+    int error = 0;
+    if (flock(f->fd, LOCK_EX | LOCK_NB) != 0)
+      error = errno == EWOULDBLOCK ? 0 : errno;  // held: the clean-up removes it
+    else if (fstat(f->fd, &st) != 0)
+      error = errno;
+    else if (st.st_nlink > 0)
+      return 0;
+    if (error) unlink(f->temp.c_str());
     close(f->fd);
     f->fd = -1;
-    return fail(err, path, error);
+    if (error) return error;
   }
+  return EBUSY;
+}
+
+int atomic_file_open(const char* path, AtomicFile* f, std::string* err) {
+  f->path = path;
+  f->error = 0;
+  int made = make_temporary(f);
+  if (made != 0) return fail(err, path, made);
   struct stat st;
   mode_t mode;
   if (stat(path, &st) == 0) {

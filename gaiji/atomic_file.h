@@ -8,8 +8,9 @@
 
 // Writes data to a temporary file beside path, then renames it over path; the mode of the file
 // replaced is kept, a new file gets the usual mode under the umask. The temporary is locked
-// from its creation to its rename, so that a clean-up by another run never takes it for stale. On
-// failure nothing is left behind and err says what went wrong, naming path. 0 or -1.
+// just after its creation until its rename; one that a clean-up by another run took for stale in
+// between is given up for a new one. On failure nothing is left behind and err says what went
+// wrong, naming path. 0 or -1.
 int write_file_atomic(const char* path, const void* data, size_t size, std::string* err);
 
 // The same in pieces, for an output too large to hold: open, write as often as needed, then
@@ -33,6 +34,9 @@ void atomic_file_abandon(AtomicFile* f);
 void remove_stale_temporaries(const char* path);
 // The same for many files of one directory, reading it once; names: the files' names, sorted.
 void remove_stale_temporaries_in(const char* dir, const std::vector<std::string>& names);
+// Test-only: called with a temporary's name between its creation and its lock, the moment at
+// which a clean-up by another run may find it unlocked. Null in the program.
+extern void (*AtomicFileCreated)(const char* temp);
 // Makes the renames done in dir durable.
 void sync_directory(const char* dir);
 // The file a path names once its symbolic links are followed, a dangling one too (the file it

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // What the editor and mikeron-fnt share: the user codes' order and Unicode characters, the
 // ".FNT" records and the atomic writing of a host file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -73,6 +76,53 @@ TEST(AtomicFile, ReplacesWholeOrLeavesTheOldFile) {
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"out", "taken"}));
+}
+
+// What another run's clean-up of stale temporaries does to the first temporary made: removes
+// it before the writer has locked it, or holds it, in the middle of removing it, at that lock.
+std::string CleanedFor;  // the file being written
+int CleanUpHolds = -1;   // the temporary a clean-up holds
+void clean_up_at_first_create(const char*) {
+  AtomicFileCreated = nullptr;
+  remove_stale_temporaries(CleanedFor.c_str());
+}
+void hold_at_first_create(const char* temp) {
+  AtomicFileCreated = nullptr;
+  CleanUpHolds = open(temp, O_RDONLY | O_CLOEXEC);
+  if (CleanUpHolds >= 0) flock(CleanUpHolds, LOCK_EX);
+}
+
+// Another run cleaning up at the moment a write makes its temporary never makes the write fail:
+// the file is written whole and nothing is left beside it.
+TEST(AtomicFile, AWriteMeetingAnotherRunsCleanUpStillWrites) {
+  struct Case {
+    const char* what;
+    void (*clean_up)(const char*);
+  } cases[] = {{"removed before its lock", clean_up_at_first_create},
+               {"held at its lock", hold_at_first_create}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string dir = make_temp_dir();
+    CleanedFor = dir + "/out";
+    write_file(CleanedFor, "old");
+    std::string err;
+    AtomicFileCreated = c.clean_up;
+    int written = write_file_atomic(CleanedFor.c_str(), "new", 3, &err);
+    AtomicFileCreated = nullptr;
+    if (CleanUpHolds >= 0) {  // the clean-up ends: it removes what it held
+      std::string held =
+          std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(CleanUpHolds)).string();
+      unlink(held.c_str());
+      close(CleanUpHolds);
+      CleanUpHolds = -1;
+    }
+    EXPECT_EQ(written, 0) << err;
+    EXPECT_EQ(read_file(CleanedFor), "new");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"out"});
+  }
 }
 
 }  // namespace

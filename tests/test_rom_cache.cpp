@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -135,6 +136,35 @@ TEST(RomCache, DamagedCacheIsBuiltAgain) {
   ASSERT_EQ(0, mkdir((blocked.home + "/mikeron").c_str(), 0700));
   ASSERT_EQ(0, mkdir(blocked.file().c_str(), 0700));
   EXPECT_EQ(built_screens(), run_with(blocked));
+}
+
+// Another copy starting at the moment this one writes the cache: its clean-up of stale
+// temporaries meets the new temporary before it is locked, and the cache is written all the same.
+TEST(RomCache, AnotherCopysCleanUpAtTheWriteLeavesTheCacheWritten) {
+  CacheDir cache;
+  // The test build of the program, once with the clean-up at its write and once without; the
+  // cache is keyed to the program, so the second start uses what the first wrote.
+  auto start = [&](bool clean_up) {
+    std::string dir = make_temp_dir();
+    write_file(dir + "/.script", kScript);
+    std::vector<std::string> env = {"XDG_CACHE_HOME=" + cache.home,
+                                    "MIKERON_FONT_DIR=" + kSystemFonts};
+    if (clean_up) env.push_back("MIKERON_CLEAN_AT_CREATE=1");
+    HeadlessRun r = run_program(MIKERON_FAULTS_BIN, {"--headless", dir + "/.script"}, dir, env);
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+    return Screens{read_png(r.path("start.png")), read_png(r.path("kana.png")),
+                   read_png(r.path("nec.png"))};
+  };
+  EXPECT_EQ(built_screens(), start(true));
+  ino_t written = inode_of(cache.file());
+  ASSERT_NE(0u, written) << "no cache at " << cache.file();
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(cache.home + "/mikeron"))
+    names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"cg-rom"}) << "a temporary left beside the cache";
+  EXPECT_EQ(built_screens(), start(false));
+  EXPECT_EQ(written, inode_of(cache.file())) << "the cache written was not a good one";
 }
 
 TEST(RomCache, ChangedFontIsBuiltAgain) {
