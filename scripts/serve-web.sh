@@ -89,11 +89,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header(k, v)
         if status != 304:  # a 304 has no body and keeps the length of the 200 it stands for
             self.send_header("Content-Length", str(len(body)))
-        head = sum(len(h) for h in self._headers_buffer) + 2
-        self.end_headers()
-        if self.command != "HEAD":
-            self.wfile.write(body)
-        sent = head + (len(body) if self.command != "HEAD" else 0)
+        # The head and the body in one write: written apart, the body waits on the client's
+        # delayed acknowledgement of the head (Nagle's algorithm), 40 ms a response.
+        self._headers_buffer.append(b"\r\n")
+        head = b"".join(self._headers_buffer)
+        self._headers_buffer = []
+        self.wfile.write(head + (body if self.command != "HEAD" else b""))
+        sent = len(head) + (len(body) if self.command != "HEAD" else 0)
         encoding = dict(headers).get("Content-Encoding", "-")
         with LOG:  # one whole line a request, whatever the threads do
             sys.stderr.write(f"{self.command} {self.path} {status} {sent} {encoding}\n")
