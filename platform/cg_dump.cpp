@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "platform/cg.h"
 #include "platform/cg_tables.h"
@@ -20,6 +19,9 @@ enum {
   DUMP_ANK = 0x800,
   DUMP_KANJI = 0x1800,
 };
+
+// The dump as read or as written: a fixed buffer, not one allocated and cleared at every start.
+static uint8_t Dump[DUMP_BYTES];
 
 static size_t slot_offset(int row, int cell) {
   return DUMP_KANJI + ((row - 0x21) * 96 + (cell - 0x20)) * 32;
@@ -42,18 +44,17 @@ int cg_rom_from_dump(const char* path, std::string* err) {
     std::fclose(f);
     return -1;
   }
-  std::vector<uint8_t> dump(DUMP_BYTES);
-  size_t got = std::fread(dump.data(), 1, dump.size(), f);
+  size_t got = std::fread(Dump, 1, sizeof Dump, f);
   std::fclose(f);
-  if (got != dump.size()) {
+  if (got != sizeof Dump) {
     *err = std::string("cannot read the font ROM ") + path;
     return -1;
   }
   cg_rom_clear();
-  std::memcpy(CgAnk, dump.data() + DUMP_ANK, sizeof CgAnk);
+  std::memcpy(CgAnk, Dump + DUMP_ANK, sizeof CgAnk);
   for (int row = CG_FIRST_ROW; row <= CG_LAST_ROW; row++) {
     for (int cell = 0x21; cell <= 0x7E; cell++) {
-      const uint8_t* slot = dump.data() + slot_offset(row, cell);
+      const uint8_t* slot = Dump + slot_offset(row, cell);
       uint8_t* p = CgFull[row - CG_FIRST_ROW][cell - 0x21];
       for (int y = 0; y < 16; y++) {
         p[2 * y] = slot[y];
@@ -65,19 +66,18 @@ int cg_rom_from_dump(const char* path, std::string* err) {
   // Roman and katakana, which are the machine's own single-byte glyphs.
   for (int row = CG_HALF_FIRST_ROW; row < CG_HALF_FIRST_ROW + CG_HALF_ROWS; row++)
     for (int cell = 0x21; cell <= 0x7E; cell++)
-      std::memcpy(CgHalf[row - CG_HALF_FIRST_ROW][cell - 0x21],
-                  dump.data() + slot_offset(row, cell), 16);
+      std::memcpy(CgHalf[row - CG_HALF_FIRST_ROW][cell - 0x21], Dump + slot_offset(row, cell), 16);
   cg_half_from_ank();
   return 0;
 }
 
 int cg_rom_write_dump(const char* path) {
-  std::vector<uint8_t> dump(DUMP_BYTES);
-  std::memcpy(dump.data() + DUMP_ANK, CgAnk, sizeof CgAnk);
+  std::memset(Dump, 0, sizeof Dump);
+  std::memcpy(Dump + DUMP_ANK, CgAnk, sizeof CgAnk);
   for (int row = CG_FIRST_ROW; row <= CG_LAST_ROW; row++) {
     bool half = row >= CG_HALF_FIRST_ROW && row < CG_HALF_FIRST_ROW + CG_HALF_ROWS;
     for (int cell = 0x21; cell <= 0x7E; cell++) {
-      uint8_t* slot = dump.data() + slot_offset(row, cell);
+      uint8_t* slot = Dump + slot_offset(row, cell);
       if (half) {
         std::memcpy(slot, CgHalf[row - CG_HALF_FIRST_ROW][cell - 0x21], 16);
         continue;
@@ -91,6 +91,6 @@ int cg_rom_write_dump(const char* path) {
   }
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return -1;
-  bool ok = std::fwrite(dump.data(), 1, dump.size(), f) == dump.size();
+  bool ok = std::fwrite(Dump, 1, sizeof Dump, f) == sizeof Dump;
   return std::fclose(f) == 0 && ok ? 0 : -1;
 }

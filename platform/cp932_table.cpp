@@ -51,6 +51,7 @@ int cp932_table_load(const uint8_t* data, size_t size, std::string* err) {
   }
   for (int i = 0; i < CP932_JIS_CODES; i++) UnicodeOfJis[i] = get16(p + 2 * i);
   ToSjis.clear();
+  ToSjis.reserve(n);
   for (size_t i = 0; i < n; i++)
     ToSjis.push_back({get16(data + head + 4 * i), get16(data + head + 4 * i + 2)});
   if (!std::is_sorted(ToSjis.begin(), ToSjis.end())) {
