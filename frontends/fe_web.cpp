@@ -215,8 +215,7 @@ void fe_web_start() {
   SeenY = Ms.y;
   Fe = &WebFrontEnd;
   LastYield = emscripten_get_now();
-  frame_touch_all();
-  compose(LastYield, blink_on(LastYield));
+  frame_touch_all();  // the first poll shows the whole screen as the program has drawn it so far
 }
 
 void fe_web_fail(const char* message) {

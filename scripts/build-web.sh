@@ -40,7 +40,9 @@ sources+=(frontends/fe_null.cpp frontends/fe_web*.cpp web/compat/host_compat.cpp
 # web/compat stands in for the Linux headers and calls the page's C library lacks. -Os: a
 # first visit takes the wasm, a fifth smaller so than at -O2, and the page draws as fast.
 opt=-Os
-cflags=(-std=c++20 "$opt" -I"$root" -I"$root/web/compat" -include "$root/web/compat/host_compat.h"
+# Bulk memory: memcpy and memset as the instructions that do them, not calls out to the page's
+# JavaScript for every large copy (the screen's compose makes hundreds a frame).
+cflags=(-std=c++20 "$opt" -mbulk-memory -I"$root" -I"$root/web/compat" -include "$root/web/compat/host_compat.h"
   -Wall -Wextra -Wno-unused-parameter)
 # Objects compiled with other flags are compiled again.
 if [ "$(cat "$obj/flags" 2>/dev/null)" != "${cflags[*]}" ]; then
@@ -55,7 +57,7 @@ printf '%s\n' "${sources[@]}" | xargs -P"$jobs" -I{} sh -c '
 objects=()
 for f in "${sources[@]}"; do objects+=("$obj/$(echo "$f" | tr / _).o"); done
 
-em++ "$opt" "${objects[@]}" -o "$site/mikeron.js" \
+em++ "$opt" -mbulk-memory "${objects[@]}" -o "$site/mikeron.js" \
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
   -sDYNAMIC_EXECUTION=0
 cp web/index.html web/*.css web/manifest.webmanifest "$site/"
