@@ -70,5 +70,8 @@ cp web/*.js "$out/page/"
 node web/make_site.mjs labels "$out/page" "$root"
 esbuild "$out/page/main.js" --bundle --format=esm --minify --target=es2020 --log-level=warning \
   --outfile="$site/main.js"
+for f in early data_worker; do
+  esbuild "web/$f.js" --minify --target=es2020 --log-level=warning --outfile="$site/$f.js"
+done
 node web/make_site.mjs seal "$site"
 echo "build-web: the site is in $site"

@@ -5,6 +5,7 @@
 // (docs/labels.tsv, made into labels.js when the site is built).
 import LABELS from './labels.js';
 import TEXT from './help_text.js';
+import {whenPanelShown} from './panel.js';
 
 const SEEN = 'mikeron-help-seen', LANG = 'mikeron-help-lang';
 const help = document.getElementById('help');
@@ -29,18 +30,20 @@ function preferredLang() {
 let lang = TEXT[stored(LANG)] ? stored(LANG) : preferredLang();
 
 // Every name a label cell holds ("OR / XOR", "上 左 右 下"), with its reading where the cell gives
-// one a name, and the screens it stands on.
+// one a name, and the screens it stands on: made as the panel is shown.
 const ENTRIES = [];
-for (const row of LABELS) {
-  const names = row.label.split(/[\s,/]+/).filter(n => n);
-  const each = (text, sep) => {
-    const parts = text.split(sep);
-    return i => parts.length === names.length ? parts[i].trim() : text;
-  };
-  const reading = each(row.reading, /,\s*/), readingJa = each(row.reading_ja, '、');
-  names.forEach((name, i) => ENTRIES.push({
-    name, screens: row.screen.split(/,\s*/), row, reading: {en: reading(i), ja: readingJa(i)},
-  }));
+function makeEntries() {
+  for (const row of LABELS) {
+    const names = row.label.split(/[\s,/]+/).filter(n => n);
+    const each = (text, sep) => {
+      const parts = text.split(sep);
+      return i => parts.length === names.length ? parts[i].trim() : text;
+    };
+    const reading = each(row.reading, /,\s*/), readingJa = each(row.reading_ja, '、');
+    names.forEach((name, i) => ENTRIES.push({
+      name, screens: row.screen.split(/,\s*/), row, reading: {en: reading(i), ja: readingJa(i)},
+    }));
+  }
 }
 
 // The entry for the label at a button, read with the other labels on the bar: the screen whose
@@ -137,6 +140,9 @@ document.addEventListener('mikeron-menu', e => {
   describeScreen();
 });
 toggle.addEventListener('click', () => show(help.hidden));
-render();
 describeScreen();
-show(!stored(SEEN));
+whenPanelShown(() => {
+  makeEntries();
+  render();
+  show(!stored(SEEN));
+});

@@ -18,7 +18,8 @@ export const web = {
 
 // For tests and benchmarks: when the first frame was drawn, and how the run ended.
 export const shown = window.mikeron = {
-  firstFrame: 0,        // ms after the navigation began
+  firstPresent: 0,      // ms after the navigation began: the first frame on the canvas
+  firstFrame: 0,        // and the program's first screen, whole, as it first waits for the user
   ended: null,
   bells: 0,
   waiting: false,       // the program sleeps until the page has news

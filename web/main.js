@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The page around the program: its parts, each a module of its own, and the runtime's Module
 // that mikeron.js (a classic script run after this one) takes up.
+
+// First what the first frame waits for, each asked for as its module is read: the program's
+// code compiling, the storage's lock and database, the data files.
+import {instantiateWasm} from './wasm.js';
+import {openStorage} from './storage.js';
+import {loadData} from './data.js';
 import {web} from './machine.js';
 import './screen.js';
 import './keys.js';
@@ -11,9 +17,7 @@ import './program.js';
 import './files.js';
 import './help.js';
 import './offline.js';
-import {loadData} from './data.js';
 import {hostNames} from './names.js';
-import {openStorage} from './storage.js';
 
 // Before the program starts: names as bytes, the data files in /data, the storage in /store.
-globalThis.Module = {web, preRun: [hostNames, loadData, openStorage]};
+globalThis.Module = {web, instantiateWasm, preRun: [hostNames, loadData, openStorage]};

@@ -4,6 +4,7 @@
 import {shown, web} from './machine.js';
 import {canvas} from './screen.js';
 import {sync} from './storage.js';
+import {showPanelAfterPaint} from './panel.js';
 import {say} from './status.js';
 
 web.wait = async function (ms) {
@@ -12,6 +13,11 @@ web.wait = async function (ms) {
   await new Promise(resolve => {
     let timer = null;
     shown.waiting = ms !== 0;
+    // The first time the program waits for the user, its screen is drawn and on the canvas.
+    if (shown.waiting && !shown.firstFrame) {
+      shown.firstFrame = performance.now();
+      showPanelAfterPaint();
+    }
     web.wake = () => {
       web.wake = null;
       shown.waiting = false;

@@ -95,7 +95,7 @@ web.present = function (pixels, first = 0, lines = SCREEN_H) {
   frameCtx.putImageData(img, 0, 0, 0, first, SCREEN_W, lines);
   if (!sharp) ctx.putImageData(img, 0, 0, 0, first, SCREEN_W, lines);
   else if (!drawing) drawing = requestAnimationFrame(() => { drawing = 0; draw(); });
-  if (!shown.firstFrame) shown.firstFrame = performance.now();
+  if (!shown.firstPresent) shown.firstPresent = performance.now();
 };
 
 // For tests: the screen as the machine made it, 640 x 400, whatever the canvas shows.

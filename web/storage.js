@@ -8,14 +8,14 @@
 // has are deleted, so a write never removes what the tab never saw. A write that fails (the
 // browser refuses it, or it takes longer than WRITE_LIMIT_MS) leaves the store as it was: the
 // page says what was not kept, and the next change writes it all again. The layout is the
-// runtime's IDBFS one (database "/store", its FILE_DATA store), as earlier visits left it.
+// runtime's IDBFS one (early.js opens it).
 import {web} from './machine.js';
 import {shownName} from './names.js';
 import {say, sayKept} from './status.js';
 
 export const STORE = '/store';
 export const DRIVE = STORE + '/A';
-const DB_NAME = STORE, DB_VERSION = 21, FILES = 'FILE_DATA';
+const FILES = globalThis.mikeronEarly.files;
 const WRITE_LIMIT_MS = 10000;
 
 let db = null;           // the open database while this tab keeps its work there
@@ -36,16 +36,6 @@ function request(req) {
     req.onsuccess = () => resolve(req.result);
     req.onerror = () => reject(req.error);
   });
-}
-
-function openDb() {
-  const req = indexedDB.open(DB_NAME, DB_VERSION);
-  req.onupgradeneeded = () => {
-    const store = req.result.objectStoreNames.contains(FILES) ? req.transaction.objectStore(FILES)
-                                                              : req.result.createObjectStore(FILES);
-    if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
-  };
-  return request(req);
 }
 
 // Every path under /store in memory: its time (ms) and mode.
@@ -171,30 +161,22 @@ export function sync() {
   return web.syncing;
 }
 
-// Asked for as the page loads, while the runtime is still on its way: the lock, and the
-// database opened (opening reads nothing; the files are read under the lock).
-const opened = (async () => {
-  const d = await openDb();
+// Asked for in early.js as the page began, while the runtime was still on its way: the lock,
+// and the database opened.
+const early = globalThis.mikeronEarly;
+const opened = early.opened.then(d => {
   d.onclose = storeLost;  // the browser cleared the site's data
   d.onversionchange = () => {
     d.close();
     storeLost();
   };
   return d;
-})();
+});
 opened.catch(() => {});  // told when the storage is read
-let granted = !navigator.locks;
-const locked = navigator.locks ? new Promise(resolve => {
-  navigator.locks.request('mikeron', () => {
-    granted = true;
-    say('');
-    resolve();
-    return new Promise(() => {});  // held while the page lives
-  });
-}) : Promise.resolve();
+const locked = early.locked.then(() => say(''));
 if (navigator.locks)
   navigator.locks.query().then(state => {
-    if (!granted && state.held.some(l => l.name === 'mikeron'))
+    if (!early.granted && state.held.some(l => l.name === 'mikeron'))
       say('mikeron is already open in another tab or window of this browser; ' +
           'this page starts when that one closes.');
   });

@@ -57,16 +57,20 @@ async function mainThread(page) {
 
 try {
   // Load to the first frame, each visit in a context of its own (nothing cached), by turns.
-  const loads = {mikeron: [], anchor: []};
+  // Ours twice: the editor's screen whole, as the program first waits for the user (the
+  // figure), and the first frame the canvas was given at all.
+  const loads = {mikeron: [], anchor: [], present: []};
   for (let i = 0; i < RUNS; i++)
     for (const [name, url, kind] of [['mikeron', server.base, MIKERON], ['anchor', anchor.base, ANCHOR]]) {
       const {context, page} = await fresh(url, kind);
       loads[name].push(await page.evaluate(kind.frame));
+      if (name === 'mikeron') loads.present.push(await page.evaluate(() => window.mikeron.firstPresent));
       await context.close();
     }
-  const lm = median(loads.mikeron), la = median(loads.anchor);
+  const lm = median(loads.mikeron), la = median(loads.anchor), lp = median(loads.present);
   console.log(`web load to first frame: ${ms(lm)} against the dots page's ${ms(la)}: ${ratio(lm, la)} ` +
-              `${goal(lm <= 2 * la, 'at most 2x')} (medians of ${RUNS})`);
+              `${goal(lm <= 2 * la, 'at most 2x')} (medians of ${RUNS}); the first frame given to the ` +
+              `canvas at all ${ms(lp)}, ${ratio(lp, la)}`);
 
   // The bytes of a first visit: everything the server sent from the navigation until the
   // service worker has the site cached, headers included.

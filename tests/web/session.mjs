@@ -216,6 +216,7 @@ test('a second tab waits while the first runs, so neither undoes the other, then
     await second.waitForFunction(() => /already open/.test(document.getElementById('status').textContent),
                                  {timeout: 20000});
     assert.equal(await second.evaluate(() => window.mikeron.firstFrame), 0);
+    assert.ok(await second.$eval('#status', s => s.checkVisibility()), 'the waiting tab shows why it waits');
     await page.close();  // the first tab goes: the second starts now
     page = second;
     await page.waitForFunction(() => window.mikeron.firstFrame > 0, {timeout: 20000});
