@@ -73,5 +73,6 @@ esbuild "$out/page/main.js" --bundle --format=esm --minify --target=es2020 --log
 for f in early data_worker; do
   esbuild "web/$f.js" --minify --target=es2020 --log-level=warning --outfile="$site/$f.js"
 done
+node web/make_site.mjs inline "$site"
 node web/make_site.mjs seal "$site"
 echo "build-web: the site is in $site"

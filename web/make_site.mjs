@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Finishes the site build-web.sh compiled, in three steps it runs in turn:
+// Finishes the site build-web.sh compiled, in the steps it runs in turn:
 //   make_site.mjs data SITE DATADIR   the ROM and the CP932 table, gzipped (the page inflates them;
-//                                     the table first in columns of differences, data.js)
+//                                     the table first in columns of differences, data_worker.js)
 //   make_site.mjs labels DIR ROOT     the help's label table labels.js from docs/labels.tsv
 //   make_site.mjs pages SITE ROOT     the notice of what the site redistributes, the README
+//   make_site.mjs inline SITE         early.js written into index.html, allowed by its hash
 //   make_site.mjs seal SITE           the service worker's list of the site and its version, and a
 //                                     brotli and a gzip copy of each file for the server to send
 // "seal" runs again on a changed site, as a deployment would.
@@ -30,7 +31,7 @@ const write = (f, bytes) => fs.writeFileSync(path.join(site, f), bytes);
 // The CP932 table's three runs of numbers (the character of each JIS code, then the characters
 // and the Shift-JIS codes of the pairs) each as differences from the number before, low bytes
 // then high bytes: gzip then finds the runs of codes in order that the table is made of, and
-// the table goes from 49 to 26 KB. data.js undoes it; the bytes between are the same size.
+// the table goes from 49 to 26 KB. data_worker.js undoes it; the bytes between are the same size.
 function cp932Columns(table) {
   const words = new Uint16Array(table.buffer.slice(table.byteOffset + MAGIC, table.byteOffset + table.length));
   const jis = 94 * 94, pairs = words[jis];
@@ -121,6 +122,21 @@ function pages(root) {
   fs.copyFileSync(path.join(root, 'README.md'), path.join(site, 'README.md'));
 }
 
+// early.js written into index.html, so that it runs as the page is parsed without waiting on a
+// request of its own; the page's Content-Security-Policy allows it by its hash, and no other
+// script in the page.
+function inline() {
+  const script = read(path.join(site, 'early.js')).toString('utf8').trim();
+  const hash = crypto.createHash('sha256').update(script).digest('base64');
+  const tag = '<script src="early.js"></script>';
+  let page = read(path.join(site, 'index.html')).toString('utf8');
+  if (!page.includes(tag) || !page.includes("script-src 'self'")) throw new Error('index.html: no early.js to inline');
+  page = page.replace(tag, () => '<script>' + script + '</script>')
+             .replace("script-src 'self'", `script-src 'self' 'sha256-${hash}'`);
+  write('index.html', page);
+  fs.rmSync(path.join(site, 'early.js'));
+}
+
 // Every file of the site, but the compressed copies of the others and the worker itself.
 function siteFiles() {
   return fs.readdirSync(site).filter(f => {
@@ -156,8 +172,9 @@ function seal() {
 if (step === 'data') data(arg);
 else if (step === 'labels') labels(arg);
 else if (step === 'pages') pages(arg);
+else if (step === 'inline') inline();
 else if (step === 'seal') seal();
 else {
-  console.error('usage: make_site.mjs data SITE DATADIR | labels DIR ROOT | pages SITE ROOT | seal SITE');
+  console.error('usage: make_site.mjs data SITE DATADIR | labels DIR ROOT | pages SITE ROOT | inline SITE | seal SITE');
   process.exit(2);
 }

@@ -5,6 +5,7 @@
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -139,7 +140,11 @@ test('the page runs under its Content-Security-Policy with no violation', async 
   const {context, page} = await visit(server.base);
   try {
     const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', m => m.content);
-    assert.match(policy, /^default-src 'none'; script-src 'self' 'wasm-unsafe-eval';/);
+    assert.match(policy, /^default-src 'none'; script-src 'self' 'sha256-[A-Za-z0-9+/]+=*' 'wasm-unsafe-eval';/);
+    // The one script written into the page is the one its hash allows.
+    const inline = await page.$$eval('script:not([src])', s => s.map(e => e.textContent));
+    assert.equal(inline.length, 1);
+    assert.ok(policy.includes(`'sha256-${crypto.createHash('sha256').update(inline[0]).digest('base64')}'`));
     // A dot, the help's naming of a button, a file put into A: and downloaded.
     await click(page, [360, 120]);
     await page.mouse.move(...await at(page, BUTTON(6)));
