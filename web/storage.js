@@ -11,6 +11,7 @@
 // runtime's IDBFS one (early.js opens it).
 import {web} from './machine.js';
 import {shownName} from './names.js';
+import {whenPanelShown} from './panel.js';
 import {say, sayKept} from './status.js';
 
 export const STORE = '/store';
@@ -200,7 +201,8 @@ async function start() {
       return real.apply(this, arguments);
     };
   }
-  for (const fn of written) fn();
+  // The panel's lists once it is shown: the program need not wait for them.
+  whenPanelShown(() => { for (const fn of written) fn(); });
   started();
 }
 
