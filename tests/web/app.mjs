@@ -312,6 +312,30 @@ async function workerVersion(page) {
 }
 const siteVersion = dir => fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/const VERSION = "([0-9a-f]+)"/)[1];
 
+// A site with a file of the machine's missing, as a host that lost it: the page says which.
+for (const [gone, said] of [['font.rom.gz', /cannot load font\.rom\.gz \(404\)/],
+                            ['cp932.columns.gz', /cannot load cp932\.columns\.gz \(404\)/],
+                            ['mikeron.wasm', /The program cannot start: cannot load mikeron\.wasm \(404\)/]]) {
+  test(`a site without ${gone} says so on the page`, async () => {
+    const site = path.join(tmp, 'without-' + gone);
+    fs.cpSync(SITE, site, {recursive: true});
+    for (const f of fs.readdirSync(site)) if (f.startsWith(gone)) fs.rmSync(path.join(site, f));
+    const own = await serveSite(site);
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(own.base);
+      await page.waitForFunction(re => new RegExp(re).test(document.getElementById('status').textContent),
+                                 {timeout: 20000}, said.source);
+      assert.ok(await page.$eval('#status', s => s.checkVisibility()), 'the panel shows the reason');
+      assert.equal(await page.evaluate(() => window.mikeron.firstFrame), 0);
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  });
+}
+
 test('after one visit the page starts with no network, and takes a changed site at once', async () => {
   // A site of its own, to change as a new release would.
   const site = path.join(tmp, 'site');
