@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The machine's data files (the ROM, then the CP932 table), fetched and inflated on a thread of
-// their own while the page loads (early.js starts this worker): sent gzipped, inflated here, the
-// table first put back from its columns (make_site.mjs). Posts {files} (their buffers handed
-// over) or {error}.
+// their own while the page loads: early.js starts this worker (written into it when the site is
+// built, so that the worker costs no request of its own) and tells it the page's address. Sent
+// gzipped, inflated here, the table first put back from its columns (make_site.mjs). Posts
+// {files} (their buffers handed over) or {error}.
 'use strict';
 const MAGIC = 8;  // the CP932 table's magic, before its 16-bit numbers
 
@@ -44,9 +45,11 @@ const DATA_FILES = [
   {url: 'cp932.columns.gz', make: cp932Table},
 ];
 
-Promise.all(DATA_FILES.map(f => fetch(f.url).then(async r => {
-  if (!r.ok) throw new Error('cannot load ' + f.url + ' (' + r.status + ')');
-  return f.make(await inflated(r));
-}))).then(files => postMessage({files}, files.map(f => f.buffer)),
-          e => postMessage({error: e && e.message || String(e)}));
-
+onmessage = e => {
+  const base = e.data.base;
+  Promise.all(DATA_FILES.map(f => fetch(new URL(f.url, base)).then(async r => {
+    if (!r.ok) throw new Error('cannot load ' + f.url + ' (' + r.status + ')');
+    return f.make(await inflated(r));
+  }))).then(files => postMessage({files}, files.map(f => f.buffer)),
+            err => postMessage({error: err && err.message || String(err)}));
+};

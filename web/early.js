@@ -34,9 +34,11 @@
     req.onerror = () => reject(req.error);
   });
 
-  // The ROM and the CP932 table, fetched and inflated off the page's thread.
+  // The ROM and the CP932 table, fetched and inflated off the page's thread by data_worker.js,
+  // whose text the site's build writes here.
+  const DATA_WORKER = '@DATA_WORKER@';
   const data = new Promise((resolve, reject) => {
-    const worker = new Worker('data_worker.js');
+    const worker = new Worker(URL.createObjectURL(new Blob([DATA_WORKER], {type: 'text/javascript'})));
     worker.onmessage = e => {
       worker.terminate();
       if (e.data.error) reject(new Error(e.data.error));
@@ -46,6 +48,7 @@
       worker.terminate();
       reject(new Error('cannot load the machine\'s data files' + (e.message ? ' (' + e.message + ')' : '')));
     };
+    worker.postMessage({base: document.baseURI});
   });
 
   // Held while the page lives; a second tab waits here until the first one closes.

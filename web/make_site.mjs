@@ -4,7 +4,7 @@
 //                                     the table first in columns of differences, data_worker.js)
 //   make_site.mjs labels DIR ROOT     the help's label table labels.js from docs/labels.tsv
 //   make_site.mjs pages SITE ROOT     the notice of what the site redistributes, the README
-//   make_site.mjs inline SITE         early.js written into index.html, allowed by its hash
+//   make_site.mjs inline SITE         early.js (with data_worker.js) written into index.html
 //   make_site.mjs seal SITE           the service worker's list of the site and its version, and a
 //                                     brotli and a gzip copy of each file for the server to send
 // "seal" runs again on a changed site, as a deployment would.
@@ -123,10 +123,14 @@ function pages(root) {
 }
 
 // early.js written into index.html, so that it runs as the page is parsed without waiting on a
-// request of its own; the page's Content-Security-Policy allows it by its hash, and no other
+// request of its own, and data_worker.js into early.js, so that the worker it starts waits on
+// none either; the page's Content-Security-Policy allows the script by its hash, and no other
 // script in the page.
 function inline() {
-  const script = read(path.join(site, 'early.js')).toString('utf8').trim();
+  const worker = read(path.join(site, 'data_worker.js')).toString('utf8').trim();
+  const early = read(path.join(site, 'early.js')).toString('utf8').trim();
+  if (!/(["'])@DATA_WORKER@\1/.test(early)) throw new Error('early.js: no place for data_worker.js');
+  const script = early.replace(/(["'])@DATA_WORKER@\1/, () => JSON.stringify(worker).replace(/</g, '\\u003c'));
   const hash = crypto.createHash('sha256').update(script).digest('base64');
   const tag = '<script src="early.js"></script>';
   let page = read(path.join(site, 'index.html')).toString('utf8');
@@ -135,6 +139,7 @@ function inline() {
              .replace("script-src 'self'", `script-src 'self' 'sha256-${hash}'`);
   write('index.html', page);
   fs.rmSync(path.join(site, 'early.js'));
+  fs.rmSync(path.join(site, 'data_worker.js'));
 }
 
 // Every file of the site, but the compressed copies of the others and the worker itself.
