@@ -3,7 +3,7 @@
 // (a classic script in the head, run as the page is parsed): the program's code compiled as it
 // arrives, the machine's data files, the lock that lets one tab at a time work on the storage,
 // and the storage's database.
-// The page's modules (wasm.js, storage.js) take these up.
+// The page's modules (wasm.js, data.js, storage.js) take these up.
 'use strict';
 (() => {
   const WASM = 'mikeron.wasm';
@@ -38,14 +38,19 @@
   // whose text the site's build writes here.
   const DATA_WORKER = '@DATA_WORKER@';
   const data = new Promise((resolve, reject) => {
-    const worker = new Worker(URL.createObjectURL(new Blob([DATA_WORKER], {type: 'text/javascript'})));
-    worker.onmessage = e => {
+    const url = URL.createObjectURL(new Blob([DATA_WORKER], {type: 'text/javascript'}));
+    const worker = new Worker(url);
+    const done = () => {
       worker.terminate();
+      URL.revokeObjectURL(url);
+    };
+    worker.onmessage = e => {
+      done();
       if (e.data.error) reject(new Error(e.data.error));
       else resolve(e.data.files);
     };
     worker.onerror = e => {
-      worker.terminate();
+      done();
       reject(new Error('cannot load the machine\'s data files' + (e.message ? ' (' + e.message + ')' : '')));
     };
     worker.postMessage({base: document.baseURI});
