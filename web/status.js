@@ -11,6 +11,11 @@ export function say(text) {
   if (text) showPanel();
 }
 
+// What the status line says now.
+export function saying() {
+  return statusLine.textContent;
+}
+
 // The keeping line: its text, and a button for what the user can do about it (or none).
 export function sayKept(text, action = null) {
   keptLine.textContent = text;

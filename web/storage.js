@@ -12,7 +12,7 @@
 import {web} from './machine.js';
 import {shownName} from './names.js';
 import {whenPanelShown} from './panel.js';
-import {say, sayKept} from './status.js';
+import {say, sayKept, saying} from './status.js';
 
 export const STORE = '/store';
 export const DRIVE = STORE + '/A';
@@ -174,12 +174,16 @@ const opened = early.opened.then(d => {
   return d;
 });
 opened.catch(() => {});  // told when the storage is read
-const locked = early.locked.then(() => say(''));
+// The waiting line goes when the lock comes, and only it: a reason the program cannot start,
+// said meanwhile, stays.
+const WAITING = 'mikeron is already open in another tab or window of this browser; ' +
+                'this page starts when that one closes.';
+const locked = early.locked.then(() => {
+  if (saying() === WAITING) say('');
+});
 if (navigator.locks)
   navigator.locks.query().then(state => {
-    if (!early.granted && state.held.some(l => l.name === 'mikeron'))
-      say('mikeron is already open in another tab or window of this browser; ' +
-          'this page starts when that one closes.');
+    if (!early.granted && !saying() && state.held.some(l => l.name === 'mikeron')) say(WAITING);
   });
 
 async function start() {

@@ -336,6 +336,38 @@ for (const [gone, said] of [['font.rom.gz', /cannot load font\.rom\.gz \(404\)/]
   });
 }
 
+// The same, in a tab that waited for another: the reason stays when that tab closes and the lock
+// comes (the waiting line goes, the reason does not), whichever of the two the page learnt first.
+for (const [gone, said] of [['font.rom.gz', /cannot load font\.rom\.gz \(404\)/],
+                            ['mikeron.wasm', /The program cannot start: cannot load mikeron\.wasm \(404\)/]]) {
+  test(`a tab that waited for the lock keeps saying it cannot start without ${gone}`, async () => {
+    const site = path.join(tmp, 'waiting-without-' + gone);
+    fs.cpSync(SITE, site, {recursive: true});
+    for (const f of fs.readdirSync(site)) if (f.startsWith(gone)) fs.rmSync(path.join(site, f));
+    const own = await serveSite(site);
+    const context = await browser.createBrowserContext();
+    const status = page => page.$eval('#status', s => s.textContent);
+    try {
+      const first = await context.newPage();
+      await first.goto(own.base);
+      await first.waitForFunction(() => globalThis.mikeronEarly.granted, {timeout: 20000});
+      const second = await context.newPage();
+      await second.goto(own.base);
+      await second.waitForFunction(re => new RegExp(re).test(document.getElementById('status').textContent),
+                                   {timeout: 20000}, said.source);
+      assert.equal(await second.evaluate(() => globalThis.mikeronEarly.granted), false);
+      await first.close();
+      await second.waitForFunction(() => globalThis.mikeronEarly.granted, {timeout: 20000});
+      await new Promise(r => setTimeout(r, 200));
+      assert.match(await status(second), said);
+      assert.ok(await second.$eval('#status', s => s.checkVisibility()), 'the panel shows the reason');
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  });
+}
+
 test('after one visit the page starts with no network, and takes a changed site at once', async () => {
   // A site of its own, to change as a new release would.
   const site = path.join(tmp, 'site');
