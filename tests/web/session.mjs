@@ -71,6 +71,10 @@ test('the page holds one canvas of the screen, scaled by a whole number', async 
   // A display of 1.5 device pixels a CSS pixel: the stage fits 2 device pixels a dot, where a
   // whole scale of CSS pixels would give every dot 1.5.
   await page.setViewport({width: 1200, height: 675, deviceScaleFactor: 1.5});
+  // The page fits the screen anew on the resize event that follows the change, not at once.
+  await page.waitForFunction(w => Math.abs(document.querySelector('canvas').getBoundingClientRect().width *
+                                           devicePixelRatio - w) < 0.01, {timeout: 5000}, 2 * W)
+    .catch(() => {});
   const [fw, fh] = await shownSize();
   assert.ok(Math.abs(fw - 2 * W) < 0.01 && Math.abs(fh - 2 * H) < 0.01, `shown at ${fw} x ${fh}`);
   await page.setViewport({width: 1600, height: 900});
