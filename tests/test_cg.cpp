@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The character generator: ROM patterns from the fonts and from a ROM dump, the user rows and
 // their state file.
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,10 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cg.h"
 #include "platform/cg_tables.h"
+#include "tests/support/ft_face.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -59,31 +59,26 @@ std::vector<uint16_t> freetype_cell(const std::string& gz_path, uint32_t charcod
   std::vector<uint16_t> rows(16, 0);
   gzFile gz = gzopen(gz_path.c_str(), "rb");
   if (!gz) return rows;
-  std::vector<unsigned char> data;
-  unsigned char buf[65536];
+  std::string data;
+  char buf[65536];
   int n;
-  while ((n = gzread(gz, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
+  while ((n = gzread(gz, buf, sizeof buf)) > 0) data.append(buf, size_t(n));
   gzclose(gz);
-  FT_Library lib;
-  FT_Init_FreeType(&lib);
-  FT_Face face;
-  if (FT_New_Memory_Face(lib, data.data(), FT_Long(data.size()), 0, &face) == 0) {
-    FT_Set_Charmap(face, face->charmaps[0]);
-    FT_Select_Size(face, 0);
-    int ascent = int(face->size->metrics.ascender >> 6);
-    FT_UInt gi = FT_Get_Char_Index(face, charcode);
-    if (gi && FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0) {
-      FT_GlyphSlot s = face->glyph;
-      for (int y = 0; y < int(s->bitmap.rows); y++)
-        for (int x = 0; x < int(s->bitmap.width); x++) {
-          int ty = ascent - s->bitmap_top + y, tx = s->bitmap_left + x;
-          bool ink = s->bitmap.buffer[y * s->bitmap.pitch + x / 8] & (0x80 >> (x % 8));
-          if (ink && ty >= 0 && ty < 16 && tx >= 0 && tx < 16) rows[ty] |= uint16_t(0x8000 >> tx);
-        }
+  FtFace font(std::move(data));
+  FT_Face face = font.face;
+  if (!face) return rows;
+  FT_Set_Charmap(face, face->charmaps[0]);
+  FT_Select_Size(face, 0);
+  int ascent = int(face->size->metrics.ascender >> 6);
+  FT_UInt gi = FT_Get_Char_Index(face, charcode);
+  if (!gi || FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return rows;
+  FT_GlyphSlot s = face->glyph;
+  for (int y = 0; y < int(s->bitmap.rows); y++)
+    for (int x = 0; x < int(s->bitmap.width); x++) {
+      int ty = ascent - s->bitmap_top + y, tx = s->bitmap_left + x;
+      bool ink = s->bitmap.buffer[y * s->bitmap.pitch + x / 8] & (0x80 >> (x % 8));
+      if (ink && ty >= 0 && ty < 16 && tx >= 0 && tx < 16) rows[ty] |= uint16_t(0x8000 >> tx);
     }
-    FT_Done_Face(face);
-  }
-  FT_Done_FreeType(lib);
   return rows;
 }
 
