@@ -12,6 +12,7 @@ export const web = {
   wake: null,
   fsDirty: false,
   syncing: Promise.resolve(),
+  writes: 0,            // writes to the storage asked for and not yet ended
   lockWanted: false,
   scale: 1,
 };
@@ -23,7 +24,9 @@ export const shown = window.mikeron = {
   ended: null,
   bells: 0,
   waiting: false,       // the program sleeps until the page has news
-  pending: () => web.events.length,
+  // Work the page still has: events the program has not taken, and writes of the page's own
+  // (a file opened into A: or deleted) that the browser has not finished.
+  pending: () => web.events.length + web.writes,
 };
 
 export function push(type, a, b) {

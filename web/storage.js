@@ -158,7 +158,9 @@ async function push() {
 
 export function sync() {
   web.fsDirty = false;
-  web.syncing = web.syncing.then(push).then(() => { for (const fn of written) fn(); });
+  web.writes++;
+  web.syncing = web.syncing.then(push).then(() => { for (const fn of written) fn(); })
+    .finally(() => { web.writes--; });
   return web.syncing;
 }
 

@@ -72,6 +72,33 @@ test('a waiting tab reads the storage only when it starts, and no tab removes wh
   await second.close();
 });
 
+// A disk slow to finish the browser's writes: each write of the page ends `ms` later than it would.
+async function slowWrites(page, ms) {
+  await page.evaluateOnNewDocument(ms => {
+    const complete = Object.getOwnPropertyDescriptor(IDBTransaction.prototype, 'oncomplete');
+    Object.defineProperty(IDBTransaction.prototype, 'oncomplete', {
+      get() { return complete.get.call(this); },
+      set(fn) {
+        const slow = this.mode === 'readwrite' && fn ? e => setTimeout(() => fn.call(this, e), ms) : fn;
+        complete.set.call(this, slow);
+      },
+    });
+  }, ms);
+}
+
+test('the page is still at work while a file it put into A: is being written', () =>
+    withBrowser(async b => {  // a storage of its own, A: empty
+  const page = await b.newPage();
+  await slowWrites(page, 1000);
+  await open(page, b.base);
+  await page.evaluate(() => { document.getElementById('status').textContent = '…'; });
+  await openInto(page, {'SLOW.FNT': record(0x7621)});
+  await page.waitForFunction(() => document.getElementById('status').textContent !== '…');
+  await settle(page);
+  assert.deepEqual(await panelNames(page), ['SLOW.FNT'], 'settled once the panel lists the written file');
+  assert.ok(Object.keys(await indexedFiles(page)).includes('/store/A/SLOW.FNT'), 'and the storage holds it');
+}));
+
 // A write of the page's origin to a database of its own: how it ends.
 async function probeWrite(page) {
   return page.evaluate(() => new Promise(resolve => {
